@@ -89,6 +89,8 @@ FloorResult RunEnetFloor(int peers, const std::vector<FloorPlan>& plans, double 
       next += frame;
       const auto t0 = Clock::now();
       const bool m = measuring.load();
+      // The server's datagrams leave in batches, as the game server's do.
+      net::EnetSendBatch batch(host);
       // The frame begins as the server's does: the host read until its socket is drained.
       net::ServiceUntilDrained(host, [&](ENetEvent& ev) {
         if (ev.type == ENET_EVENT_TYPE_CONNECT) {
@@ -107,7 +109,7 @@ FloorResult RunEnetFloor(int peers, const std::vector<FloorPlan>& plans, double 
           if (m) lostWhileMeasuring.fetch_add(1);
         }
         return true;
-      });
+      }, 64, &batch);
       const auto t1 = Clock::now();
       // ... and ends with one send to every peer and one flush.
       for (ENetPeer* p : live) {
@@ -120,6 +122,7 @@ FloorResult RunEnetFloor(int peers, const std::vector<FloorPlan>& plans, double 
         }
       }
       enet_host_flush(host);
+      batch.Flush();
       sent += host->totalSentData;
       host->totalSentData = 0;
       if (m && !wasMeasuring) measureStart = t0, sentAtStart = sent;

@@ -5,7 +5,7 @@
 //
 // The floor's server is serviced the way the game server services its host: one thread,
 // the host set up with the server's limits and socket buffers, read until drained at the
-// start of a frame and flushed once at its end. Its client peers are spread over several
+// start of a frame and flushed once at its end, its datagrams sent in batches. Its client peers are spread over several
 // threads so that their side keeps up and the server side is what the figures measure.
 #include <cstddef>
 #include <string>

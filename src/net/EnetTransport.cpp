@@ -1,6 +1,8 @@
 #include "net/EnetTransport.h"
 
+#include <dlfcn.h>
 #include <enet/enet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -8,13 +10,148 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
 
 #include "engine/Log.h"
 
+// --- datagrams gathered into batches ---
+
+namespace {
+struct GatheredDatagram {
+  int socket;
+  sockaddr_in to;
+  size_t offset;
+  size_t length;
+};
+// The datagrams of this thread's batches, their bytes in one kept buffer.
+struct GatherState {
+  int socket = -1;  // the socket gathered on this thread (-1: none)
+  std::vector<uint8_t> bytes;
+  std::vector<GatheredDatagram> datagrams;
+  std::vector<iovec> pieces;
+  std::vector<mmsghdr> messages;
+};
+thread_local GatherState tGather;
+std::atomic<uint64_t> gGathered{0}, gGatheredBytes{0}, gGatherCalls{0}, gGatherRefused{0};
+// The most one sendmmsg takes (the kernel's UIO_MAXIOV).
+constexpr size_t kMaxMessagesPerCall = 1024;
+
+using EnetSendFn = int (*)(ENetSocket, const ENetAddress*, const ENetBuffer*, size_t);
+
+// ENet's own send of one datagram, as its library makes it, for when the library's own
+// cannot be found (one sendmsg; 0 when the kernel's buffer is full, -1 on an error).
+int SendOneDatagram(ENetSocket socket, const ENetAddress* address, const ENetBuffer* buffers, size_t bufferCount) {
+  msghdr m{};
+  sockaddr_in to{};
+  if (address) {
+    to.sin_family = AF_INET;
+    to.sin_port = ENET_HOST_TO_NET_16(address->port);
+    to.sin_addr.s_addr = address->host;
+    m.msg_name = &to;
+    m.msg_namelen = sizeof to;
+  }
+  m.msg_iov = reinterpret_cast<iovec*>(const_cast<ENetBuffer*>(buffers));
+  m.msg_iovlen = bufferCount;
+  const ssize_t sent = sendmsg(socket, &m, MSG_NOSIGNAL);
+  if (sent < 0) return errno == EWOULDBLOCK ? 0 : -1;
+  return static_cast<int>(sent);
+}
+
+int PassToEnet(ENetSocket socket, const ENetAddress* address, const ENetBuffer* buffers, size_t bufferCount) {
+  static const EnetSendFn own = [] {
+    void* f = dlsym(RTLD_NEXT, "enet_socket_send");
+    return f ? reinterpret_cast<EnetSendFn>(f) : &SendOneDatagram;
+  }();
+  return own(socket, address, buffers, bufferCount);
+}
+
+void SendGathered() {
+  GatherState& g = tGather;
+  const size_t n = g.datagrams.size();
+  if (n == 0) return;
+  g.pieces.resize(n);
+  g.messages.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    GatheredDatagram& d = g.datagrams[i];
+    g.pieces[i] = {g.bytes.data() + d.offset, d.length};
+    g.messages[i] = {};
+    g.messages[i].msg_hdr.msg_name = &d.to;
+    g.messages[i].msg_hdr.msg_namelen = sizeof d.to;
+    g.messages[i].msg_hdr.msg_iov = &g.pieces[i];
+    g.messages[i].msg_hdr.msg_iovlen = 1;
+  }
+  uint64_t calls = 0, refused = 0;
+  for (size_t i = 0; i < n;) {
+    // A run of one socket's datagrams, at most a call's worth.
+    size_t end = i + 1;
+    while (end < n && end - i < kMaxMessagesPerCall && g.datagrams[end].socket == g.datagrams[i].socket) ++end;
+    const int sent = sendmmsg(g.datagrams[i].socket, &g.messages[i], static_cast<unsigned>(end - i), MSG_NOSIGNAL);
+    ++calls;
+    if (sent > 0) {
+      i += static_cast<size_t>(sent);
+    } else if (sent < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // The first datagram of the run was refused (its buffer full, its address unreachable):
+      // it is lost, as when ENet's own send of it failed, and the rest still go.
+      ++refused;
+      ++i;
+    }
+  }
+  gGathered.fetch_add(n - refused, std::memory_order_relaxed);
+  gGatheredBytes.fetch_add(g.bytes.size(), std::memory_order_relaxed);
+  gGatherCalls.fetch_add(calls, std::memory_order_relaxed);
+  if (refused) gGatherRefused.fetch_add(refused, std::memory_order_relaxed);
+  g.datagrams.clear();
+  g.bytes.clear();
+}
+}  // namespace
+
+// ENet's library sends every datagram through this symbol; the process's own definition
+// comes before the library's, so the datagrams of a batch are gathered here.
+extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address, const ENetBuffer* buffers,
+                                size_t bufferCount) {
+  GatherState& g = tGather;
+  if (g.socket < 0 || socket != g.socket || !address) return PassToEnet(socket, address, buffers, bufferCount);
+  size_t length = 0;
+  for (size_t i = 0; i < bufferCount; ++i) length += buffers[i].dataLength;
+  GatheredDatagram d{};
+  d.socket = socket;
+  d.to.sin_family = AF_INET;
+  d.to.sin_port = ENET_HOST_TO_NET_16(address->port);
+  d.to.sin_addr.s_addr = address->host;
+  d.offset = g.bytes.size();
+  d.length = length;
+  g.bytes.resize(d.offset + length);
+  uint8_t* at = g.bytes.data() + d.offset;
+  for (size_t i = 0; i < bufferCount; ++i) {
+    if (buffers[i].dataLength) std::memcpy(at, buffers[i].data, buffers[i].dataLength);
+    at += buffers[i].dataLength;
+  }
+  g.datagrams.push_back(d);
+  return static_cast<int>(length);
+}
+
 namespace tdw::net {
+
+EnetSendBatch::EnetSendBatch(ENetHost* host) : socket_(host ? static_cast<int>(host->socket) : -1), previous_(tGather.socket) {
+  if (socket_ >= 0) tGather.socket = socket_;
+}
+
+EnetSendBatch::~EnetSendBatch() {
+  Flush();
+  tGather.socket = previous_;
+}
+
+void EnetSendBatch::Flush() { SendGathered(); }
+
+EnetSendBatch::Totals EnetSendBatch::totals() {
+  return {gGathered.load(std::memory_order_relaxed), gGatheredBytes.load(std::memory_order_relaxed),
+          gGatherCalls.load(std::memory_order_relaxed), gGatherRefused.load(std::memory_order_relaxed)};
+}
 
 namespace {
 // ENet wants one initialisation per process, matched by one deinitialisation.
@@ -64,6 +201,13 @@ bool SendCounted(ENetPeer* peer, Channel channel, ENetPacket* packet, EnetQueueC
   return true;
 }
 
+// ENet walks the slots up to its host's peer count twice in every service call, in use or
+// not. The server keeps that count at the slots in use and these few more (a connection
+// request that ENet is handed first moves it past the free slot ENet will take), and
+// shrinks it back to the slots in use this often.
+constexpr size_t kSparePeerSlots = 32;
+constexpr uint32_t kTrimEveryMs = 1000;
+
 // Address buckets kept for the connection rate; past this many, new addresses go untracked
 // (a flood from forged sources must not grow the table without bound).
 constexpr size_t kMaxBuckets = 65536;
@@ -100,6 +244,9 @@ EnetSettings EnetSettings::ForCommandLine(const engine::CommandLine& args) {
   // The host serviced inside the game's frame, as before it had a thread: for measuring the two
   // against each other.
   if (args.Has("-nonetworkthread")) s.networkThread = false;
+  // Each datagram sent with its own system call, as ENet sends it: for measuring the two.
+  if (args.Has("-nosendbatch")) s.batchSends = false;
+  if (auto us = args.IntValue("-netroundus"); us && *us >= 0 && *us <= 100000) s.networkRoundMicros = *us;
   if (args.Has("-loadtest")) {
     // A thousand bots from one address arrive together, and the login burst may stall a
     // frame past the short half-open life.
@@ -140,6 +287,9 @@ bool EnetServerTransport::Start(const std::string& bindAddress, uint16_t port) {
   // ENet's own count of peers per address backs up the intercept's (same rule).
   host_->duplicatePeers = std::max<size_t>(1, settings_.maxPeersPerAddress);
   host_->intercept = &EnetServerTransport::InterceptThunk;
+  allocatedPeers_ = host_->peerCount;
+  host_->peerCount = std::min(allocatedPeers_, kSparePeerSlots);
+  lastTrimAt_ = 0;
   if (settings_.socketBufferBytes > 0) {
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, settings_.socketBufferBytes);
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, settings_.socketBufferBytes);
@@ -168,6 +318,7 @@ void EnetServerTransport::Stop() {
   peers_.clear();
   peerIndex_.clear();
   enet_host_flush(host_);
+  host_->peerCount = allocatedPeers_;  // ENet resets every slot it walks
   enet_host_destroy(host_);
   host_ = nullptr;
   // The host freed every packet, so no count is referred to any more.
@@ -284,13 +435,15 @@ void EnetServerTransport::Disconnect(int connectionId) {
   RetireCount(connectionId);
 }
 
-bool ServiceUntilDrained(ENetHost* host, const std::function<bool(ENetEvent&)>& onEvent, int maxRounds) {
+bool ServiceUntilDrained(ENetHost* host, const std::function<bool(ENetEvent&)>& onEvent, int maxRounds,
+                         EnetSendBatch* batch) {
   // ENet's receive step reads at most this many datagrams per service call.
   constexpr enet_uint32 kDatagramsPerRound = 256;
   ENetEvent ev;
   for (int round = 0; round < maxRounds; ++round) {
     const enet_uint32 before = host->totalReceivedPackets;
     int got = enet_host_service(host, &ev, 0);
+    if (batch) batch->Flush();
     const bool any = got > 0;
     for (; got > 0; got = enet_host_check_events(host, &ev))
       if (!onEvent(ev)) return true;
@@ -308,15 +461,20 @@ void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
     ~Servicing() { tServicing = previous; }
     EnetServerTransport* previous;
   } servicing(this);
+  EnetSendBatch batch(settings_.batchSends ? host_ : nullptr);
   // A service round sends to every peer, reads what the socket holds and sends again; the
   // events it queued are drained before the next round.
-  ServiceUntilDrained(host_, [&](ENetEvent& ev) {
-    DropOversized(out);
-    HandleEvent(ev, out);
-    return true;
-  });
+  ServiceUntilDrained(
+      host_,
+      [&](ENetEvent& ev) {
+        DropOversized(out);
+        HandleEvent(ev, out);
+        return true;
+      },
+      64, &batch);
   DropOversized(out);
   ShortenHalfOpenTimeouts();
+  TrimPeerSlots();
   PumpHeld();
   HarvestByteCounts();
   LogRefusals();
@@ -400,6 +558,9 @@ int EnetServerTransport::Intercept() {
   enet_uint16 flags = peerId & ENET_PROTOCOL_HEADER_FLAG_MASK;
   enet_uint8 sessionId = static_cast<enet_uint8>((peerId & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
   peerId &= static_cast<enet_uint16>(~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
+  // ENet makes a peer only for a datagram without one (a connection request): after it, the
+  // slots may hold a half-open peer.
+  if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) mayHoldHalfOpen_ = true;
   // A compressed datagram (ENet drops it, having no compressor) or a checksummed one is left to ENet.
   if ((flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) || host_->checksum) return 0;
   size_t offset = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
@@ -453,11 +614,11 @@ int EnetServerTransport::InterceptConnect(const uint8_t* command, size_t length)
   std::memcpy(&connect, command, sizeof connect);
   const ENetAddress& from = host_->receivedAddress;
   size_t fromAddress = 0, halfOpen = 0, halfOpenFromAddress = 0;
-  bool freeSlot = false;
-  for (size_t i = 0; i < host_->peerCount; ++i) {
+  size_t firstFree = allocatedPeers_;
+  for (size_t i = 0; i < allocatedPeers_; ++i) {
     const ENetPeer& p = host_->peers[i];
     if (p.state == ENET_PEER_STATE_DISCONNECTED) {
-      freeSlot = true;
+      firstFree = std::min(firstFree, i);
       continue;
     }
     const bool half = HalfOpen(p);
@@ -489,7 +650,7 @@ int EnetServerTransport::InterceptConnect(const uint8_t* command, size_t length)
       AnswerBusy(from.host, from.port, ENET_NET_TO_HOST_16(connect.outgoingPeerID));
     return 1;
   }
-  if (!freeSlot) {
+  if (firstFree == allocatedPeers_) {
     Refuse(from.host, Refusal::Full);
     return 1;
   }
@@ -497,7 +658,18 @@ int EnetServerTransport::InterceptConnect(const uint8_t* command, size_t length)
     Refuse(from.host, Refusal::Rate);
     return 1;
   }
+  // ENet gives the request the first free slot of the slots it walks: that one is among them.
+  if (firstFree >= host_->peerCount) host_->peerCount = std::min(allocatedPeers_, firstFree + 1 + kSparePeerSlots);
   return 0;
+}
+
+void EnetServerTransport::TrimPeerSlots() {
+  if (static_cast<uint32_t>(host_->serviceTime - lastTrimAt_) < kTrimEveryMs) return;
+  lastTrimAt_ = host_->serviceTime;
+  size_t used = 0;
+  for (size_t i = 0; i < allocatedPeers_; ++i)
+    if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) used = i + 1;
+  host_->peerCount = std::min(allocatedPeers_, used + kSparePeerSlots);
 }
 
 size_t EnetServerTransport::HalfOpenAllowance(uint32_t address) {
@@ -562,12 +734,17 @@ void EnetServerTransport::ShortenHalfOpenTimeouts() {
   // 1, 2 s), so a 2 s time-out alone would end such a peer after 3.5 s. Its life is counted
   // here instead, on ENet's own clock, so the places a flood of forged requests took are free
   // again within the short time-out once the flood stops.
+  //
+  // The walk of every slot runs only while a half-open peer may be there: from a
+  // connection request's arrival until a walk finds none.
   const uint32_t ms = settings_.halfOpenTimeoutMs;
-  if (ms == 0) return;
-  halfOpenSince_.resize(host_->peerCount, 0);
+  if (ms == 0 || !mayHoldHalfOpen_) return;
+  halfOpenSince_.resize(allocatedPeers_, 0);
+  bool found = false;
   for (size_t i = 0; i < host_->peerCount; ++i) {
     ENetPeer& p = host_->peers[i];
     if (!HalfOpen(p)) continue;
+    found = true;
     if (p.timeoutMaximum != ms) {
       enet_peer_timeout(&p, 0, ms, ms);
       halfOpenSince_[i] = host_->serviceTime;
@@ -575,6 +752,7 @@ void EnetServerTransport::ShortenHalfOpenTimeouts() {
       enet_peer_reset(&p);
     }
   }
+  mayHoldHalfOpen_ = found;
 }
 
 bool EnetServerTransport::TakeConnectToken(uint32_t address) {
@@ -660,7 +838,9 @@ void EnetServerTransport::Say(engine::LogLevel level, std::string text) {
 void EnetServerTransport::Flush() {
   if (!host_) return;
   PumpHeld();
+  EnetSendBatch batch(settings_.batchSends ? host_ : nullptr);
   enet_host_flush(host_);
+  batch.Flush();
   HarvestByteCounts();
 }
 
@@ -693,17 +873,19 @@ constexpr size_t kRingSlots = 1 << 14;
 // Events the network thread holds for the game beyond the ring before it stops reading the
 // socket: a stalled game then leaves datagrams in the kernel's buffer, as a long frame did.
 constexpr size_t kMaxWaitingItems = 1 << 16;
-// The shortest round of the network thread while the socket keeps bringing datagrams (a
-// wake from the game still cuts it short), and the longest wait of an idle one (ENet's
-// resends, pings and time-outs are checked at each round).
-constexpr auto kMinRound = std::chrono::microseconds(500);
+// The longest wait of an idle network thread (ENet's resends, pings and time-outs are
+// checked at each round); the shortest round while the socket keeps bringing datagrams is
+// the settings' (a wake from the game still cuts it short).
 constexpr int kIdleWaitMs = 2;
-// What the game reads of each connection is published at most this often (and at once
-// for a connection just sent to).
+// What the game reads of each connection is published at most this often once the game
+// has marked a frame since the last time (it reads them in its frame), and at least this
+// often without one; a connection just sent to has its queue published at once.
 constexpr auto kPublishEvery = std::chrono::milliseconds(2);
+constexpr auto kPublishIdle = std::chrono::milliseconds(50);
 }  // namespace
 
 int EnetServerTransport::socketHandle() const { return host_ ? static_cast<int>(host_->socket) : -1; }
+size_t EnetServerTransport::walkedPeerSlots() const { return host_ ? host_->peerCount : 0; }
 
 EnetThreadedServerTransport::EnetThreadedServerTransport(EnetSettings s)
     : settings_(s), core_(s), commands_(kRingSlots), items_(kRingSlots) {
@@ -933,6 +1115,8 @@ void EnetThreadedServerTransport::Run() {
   std::vector<TransportEvent> events;
   pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {core_.socketHandle(), POLLIN, 0}};
   Clock::time_point lastPublish{};
+  uint64_t marksAtPublish = 0;
+  const auto minRound = std::chrono::microseconds(std::max(0, settings_.networkRoundMicros));
   while (!stopping_.load(std::memory_order_acquire)) {
     const Clock::time_point roundStart = Clock::now();
     ApplyCommands(false);
@@ -958,9 +1142,11 @@ void EnetThreadedServerTransport::Run() {
         Deliver(std::move(item));
       }
     }
-    if (Clock::now() - lastPublish >= kPublishEvery) {
+    const auto sincePublish = Clock::now() - lastPublish;
+    if ((marksTaken_ != marksAtPublish && sincePublish >= kPublishEvery) || sincePublish >= kPublishIdle) {
       Publish();
       lastPublish = Clock::now();
+      marksAtPublish = marksTaken_;
     }
     if (marksTaken_ != marks_.load(std::memory_order_acquire) && commands_.SizeApprox() > 0) continue;
     // A round that came soon after the last one waits out the rest of the shortest round for
@@ -968,9 +1154,9 @@ void EnetThreadedServerTransport::Run() {
     const auto spent = Clock::now() - roundStart;
     timespec wait{};
     nfds_t watched = 2;
-    if (spent < kMinRound || backedUp) {
+    if (spent < minRound || backedUp) {
       watched = 1;
-      wait.tv_nsec = backedUp ? 1000000 : std::chrono::duration_cast<std::chrono::nanoseconds>(kMinRound - spent).count();
+      wait.tv_nsec = backedUp ? 1000000 : std::chrono::duration_cast<std::chrono::nanoseconds>(minRound - spent).count();
     } else {
       wait.tv_nsec = kIdleWaitMs * 1000000L;
     }

@@ -46,7 +46,42 @@ constexpr uint32_t kEnetBusyRetrySoon = 0x54445742;
 // acknowledgements, so a loop that stops at the first round without an event leaves the
 // rest in the socket, frame after frame, until the kernel drops what comes. maxRounds
 // bounds one call's work.
-bool ServiceUntilDrained(ENetHost* host, const std::function<bool(ENetEvent&)>& onEvent, int maxRounds = 64);
+// With a batch, what the rounds gathered is sent after each round.
+class EnetSendBatch;
+bool ServiceUntilDrained(ENetHost* host, const std::function<bool(ENetEvent&)>& onEvent, int maxRounds = 64,
+                         EnetSendBatch* batch = nullptr);
+
+// While one lives on a thread, the datagrams ENet sends from that host's socket on that
+// thread are gathered (their bytes copied as ENet hands them over, ENet told each was sent)
+// and leave together, a few system calls (`sendmmsg`) for all of them instead of one each,
+// at Flush and when the batch ends. ENet's own sends (one `sendmsg` a datagram) are taken
+// over by giving the process its own `enet_socket_send`, which ENet's library calls through
+// its symbol table; other sockets, other threads and the time outside a batch are passed
+// to ENet's own. Datagrams to one peer leave in the order ENet made them. A datagram the
+// kernel refuses is lost, as it was when ENet's send of it failed: ENet resends what was
+// reliable.
+class EnetSendBatch {
+ public:
+  // Without a host: gathers nothing (what an enclosing batch gathers stays its own).
+  explicit EnetSendBatch(ENetHost* host);
+  ~EnetSendBatch();
+  EnetSendBatch(const EnetSendBatch&) = delete;
+  EnetSendBatch& operator=(const EnetSendBatch&) = delete;
+  void Flush();
+
+  // Since the process started, over every batch.
+  struct Totals {
+    uint64_t datagrams = 0;  // gathered and handed to the kernel
+    uint64_t bytes = 0;      // of every datagram gathered (ENet counts them as sent)
+    uint64_t calls = 0;      // sendmmsg calls that sent them
+    uint64_t refused = 0;    // datagrams the kernel refused (lost)
+  };
+  static Totals totals();
+
+ private:
+  int socket_;
+  int previous_;
+};
 
 struct EnetSettings {
   size_t maxPacketSize = 1 << 20;
@@ -97,6 +132,12 @@ struct EnetSettings {
   // Server end made by EnetTransport: its host is serviced on a network thread of its own
   // (EnetThreadedServerTransport) instead of inside the game's Poll and Flush.
   bool networkThread = true;
+  // Server end: the datagrams of a service round or a flush leave together (EnetSendBatch)
+  // instead of one system call each.
+  bool batchSends = true;
+  // Server end on its network thread: the shortest round while the socket keeps bringing
+  // datagrams, in microseconds. Each round walks every peer slot twice inside ENet.
+  int networkRoundMicros = 500;
 
   // The defaults, adjusted for the process's switches: "-loadtest" runs its bots from
   // one loopback address, so there the per-address cap is the server's size and the rate
@@ -160,6 +201,8 @@ class EnetServerTransport final : public ServerTransport {
   TransportStats Stats() const override;
   // The host's socket (-1 before a start), for a thread that waits on it.
   int socketHandle() const;
+  // The peer slots ENet walks in each service call (the slots in use and a few spare).
+  size_t walkedPeerSlots() const;
 
  private:
   enum class Refusal : uint8_t { PerAddress, Rate, Full, HalfOpen };
@@ -183,6 +226,8 @@ class EnetServerTransport final : public ServerTransport {
   void LogRefusals();
   // Gives the half-open peers ENet made since the last call their short time-out.
   void ShortenHalfOpenTimeouts();
+  // Keeps the slots ENet walks at those in use, a few spare (see kSparePeerSlots).
+  void TrimPeerSlots();
   size_t HalfOpenCap() const;
   // The half-open peers one address may hold now: its own base and what it earned.
   size_t HalfOpenAllowance(uint32_t address);
@@ -220,6 +265,9 @@ class EnetServerTransport final : public ServerTransport {
   std::vector<int> holding_;  // connections with held-back packets
   double now_ = 0;
   std::vector<uint32_t> halfOpenSince_;  // per ENet peer slot: ENet's time it was first seen half-open
+  bool mayHoldHalfOpen_ = false;         // a connection request came since a walk last found none
+  size_t allocatedPeers_ = 0;            // the host's slots (ENet walks host_->peerCount of them)
+  uint32_t lastTrimAt_ = 0;              // ENet's time of the last trim
   std::unordered_map<uint32_t, Bucket> buckets_;  // IPv4 address (network order) -> connect tokens
   // IPv4 address -> when its recent handshakes completed, oldest first.
   std::unordered_map<uint32_t, std::deque<double>> handshakes_;

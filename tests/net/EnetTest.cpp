@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <thread>
 
@@ -417,4 +418,123 @@ TEST(EnetTransport, TheNetworkThreadKeepsEachConnectionsOrderToItsEnd) {
   };
   for (int k = 0; k < 2000 && !lastWord(); ++k) poll();
   EXPECT_TRUE(lastWord());
+}
+
+// The server's datagrams leave in batches: every byte ENet counts as sent went through the
+// batch (none past it, so ENet's own sends were taken over), and what the client receives
+// is whole and in order. Without batches nothing is gathered. The host serviced in the
+// caller's thread and on the network thread alike.
+TEST(EnetTransport, TheServersDatagramsLeaveInBatchesWholeAndInOrder) {
+  engine::World w({.name = "w", .batchMode = true});
+  engine::World::Scope scope(w);
+  struct Case {
+    bool thread;
+    bool batch;
+  };
+  for (const Case& c : {Case{false, true}, Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(std::string(c.thread ? "network thread" : "in the caller") + (c.batch ? ", batches" : ", no batches"));
+    EnetSettings settings;
+    settings.batchSends = c.batch;
+    std::unique_ptr<ServerTransport> server;
+    if (c.thread) server = std::make_unique<EnetThreadedServerTransport>(settings);
+    else server = std::make_unique<EnetServerTransport>(settings);
+    ASSERT_TRUE(server->Start("127.0.0.1", 0));
+    const EnetSendBatch::Totals before = EnetSendBatch::totals();
+    const uint64_t sentBefore = server->Stats().bytesSent;
+    EnetClientTransport client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", server->port()));
+    int id = 0;
+    std::vector<std::vector<uint8_t>> got;
+    double t = 0;
+    auto poll = [&] {
+      t += 0.01;
+      std::vector<TransportEvent> ev;
+      server->Poll(t, ev);
+      server->Flush();
+      for (auto& e : ev)
+        if (e.type == TransportEvent::Type::Connected) id = e.connectionId;
+      ev.clear();
+      client.Poll(t, ev);
+      for (auto& e : ev)
+        if (e.type == TransportEvent::Type::Data) got.push_back(std::move(e.data));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int k = 0; k < 3000 && !id; ++k) poll();
+    ASSERT_NE(id, 0);
+    // Packets of one datagram, of several (fragments) and unreliable ones between them.
+    constexpr int kPackets = 60;
+    auto packet = [](int i) { return std::vector<uint8_t>(i % 3 == 0 ? 3000 : 200 + i, static_cast<uint8_t>(i)); };
+    for (int i = 0; i < kPackets; ++i) ASSERT_TRUE(server->Send(id, packet(i), Channel::Reliable));
+    for (int k = 0; k < 3000 && (got.size() < kPackets || server->QueuedBytes(id)); ++k) poll();
+    ASSERT_EQ(got.size(), static_cast<size_t>(kPackets));
+    for (int i = 0; i < kPackets; ++i) EXPECT_EQ(got[i], packet(i)) << "packet " << i;
+    // The network thread publishes its figures every few milliseconds.
+    auto counted = [&] {
+      const EnetSendBatch::Totals now = EnetSendBatch::totals();
+      const uint64_t sent = server->Stats().bytesSent - sentBefore;
+      return sent > kPackets * 200u && now.bytes - before.bytes == (c.batch ? sent : 0);
+    };
+    for (int k = 0; k < 3000 && !counted(); ++k) poll();
+    EXPECT_TRUE(counted()) << "gathered " << EnetSendBatch::totals().bytes - before.bytes << " of "
+                           << server->Stats().bytesSent - sentBefore << " bytes sent";
+    const EnetSendBatch::Totals after = EnetSendBatch::totals();
+    if (c.batch) {
+      EXPECT_LT(after.calls - before.calls, after.datagrams - before.datagrams) << "one call a datagram";
+    }
+    client.Disconnect();
+    server->Stop();
+  }
+}
+
+// ENet walks only the peer slots in use and a few more: a burst of connections far past the
+// spare slots all gets in, the walk shrinks back once most have left, and the next burst
+// gets in again.
+TEST(EnetTransport, TheSlotsEnetWalksFollowTheConnectionsInUse) {
+  engine::World w({.name = "w", .batchMode = true});
+  engine::World::Scope scope(w);
+  EnetSettings settings;
+  settings.maxPeers = 400;
+  settings.maxPeersPerAddress = settings.maxPeers;
+  settings.connectsPerSecondPerAddress = 0;
+  settings.maxHalfOpenPerAddress = 0;
+  settings.maxHalfOpenShare = 1;
+  EnetServerTransport server(settings);
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
+  EXPECT_LT(server.walkedPeerSlots(), 100u);
+  std::vector<std::unique_ptr<EnetClientTransport>> clients;
+  std::set<int> live;
+  double t = 0;
+  auto poll = [&] {
+    t += 0.01;
+    std::vector<TransportEvent> ev;
+    server.Poll(t, ev);
+    server.Flush();
+    for (auto& e : ev) {
+      if (e.type == TransportEvent::Type::Connected) live.insert(e.connectionId);
+      if (e.type == TransportEvent::Type::Disconnected) live.erase(e.connectionId);
+    }
+    for (auto& c : clients) {
+      ev.clear();
+      if (c) c->Poll(t, ev);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  constexpr size_t kBurst = 120, kStay = 10;
+  for (int burst = 0; burst < 2; ++burst) {
+    SCOPED_TRACE("burst " + std::to_string(burst));
+    for (size_t i = 0; i < kBurst; ++i) {
+      clients.push_back(std::make_unique<EnetClientTransport>());
+      ASSERT_TRUE(clients.back()->Connect("127.0.0.1", server.port()));
+    }
+    const size_t want = kStay * static_cast<size_t>(burst) + kBurst;
+    for (int k = 0; k < 5000 && live.size() < want; ++k) poll();
+    ASSERT_EQ(live.size(), want);
+    EXPECT_GE(server.walkedPeerSlots(), want);
+    // All but a few of this burst leave; the walk comes back to the slots still in use.
+    for (size_t i = clients.size() - kBurst + kStay; i < clients.size(); ++i) clients[i].reset();
+    std::erase(clients, nullptr);
+    for (int k = 0; k < 20000 && (live.size() > clients.size() || server.walkedPeerSlots() > 100); ++k) poll();
+    EXPECT_EQ(live.size(), clients.size());
+    EXPECT_LE(server.walkedPeerSlots(), 100u);
+  }
 }
