@@ -877,9 +877,9 @@ constexpr size_t kMaxWaitingItems = 1 << 16;
 // checked at each round); the shortest round while the socket keeps bringing datagrams is
 // the settings' (a wake from the game still cuts it short).
 constexpr int kIdleWaitMs = 2;
-// What the game reads of each connection is published at most this often once the game
-// has marked a frame since the last time (it reads them in its frame), and at least this
-// often without one; a connection just sent to has its queue published at once.
+// What the game reads of each connection is published once the game has flushed a frame
+// since the last time (it reads them in its next frame), at most this often, and at least
+// this often without one; a connection just sent to has its queue published at once.
 constexpr auto kPublishEvery = std::chrono::milliseconds(2);
 constexpr auto kPublishIdle = std::chrono::milliseconds(50);
 }  // namespace
@@ -1066,7 +1066,10 @@ void EnetThreadedServerTransport::ApplyCommands(bool everything) {
   while ((everything || marksTaken_ < marks) && commands_.TryPop(c)) {
     if (c.kind == Command::Kind::Mark) {
       ++marksTaken_;
-      if (c.value) core_.Flush();
+      if (c.value) {
+        core_.Flush();
+        flushedSincePublish_ = true;
+      }
       continue;
     }
     Apply(c);
@@ -1115,7 +1118,6 @@ void EnetThreadedServerTransport::Run() {
   std::vector<TransportEvent> events;
   pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {core_.socketHandle(), POLLIN, 0}};
   Clock::time_point lastPublish{};
-  uint64_t marksAtPublish = 0;
   const auto minRound = std::chrono::microseconds(std::max(0, settings_.networkRoundMicros));
   while (!stopping_.load(std::memory_order_acquire)) {
     const Clock::time_point roundStart = Clock::now();
@@ -1143,10 +1145,10 @@ void EnetThreadedServerTransport::Run() {
       }
     }
     const auto sincePublish = Clock::now() - lastPublish;
-    if ((marksTaken_ != marksAtPublish && sincePublish >= kPublishEvery) || sincePublish >= kPublishIdle) {
+    if ((flushedSincePublish_ && sincePublish >= kPublishEvery) || sincePublish >= kPublishIdle) {
       Publish();
       lastPublish = Clock::now();
-      marksAtPublish = marksTaken_;
+      flushedSincePublish_ = false;
     }
     if (marksTaken_ != marks_.load(std::memory_order_acquire) && commands_.SizeApprox() > 0) continue;
     // A round that came soon after the last one waits out the rest of the shortest round for

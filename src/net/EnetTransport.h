@@ -365,6 +365,7 @@ class EnetThreadedServerTransport final : public ServerTransport {
   SpscQueue<Item> items_;
   // Network thread only.
   uint64_t marksTaken_ = 0;
+  bool flushedSincePublish_ = false;  // a frame's flush came since the last publish
   std::unordered_map<int, std::shared_ptr<PeerInfo>> netPeers_;
   // Game thread only: the connections the game knows (Connected seen, neither end closed).
   std::unordered_map<int, std::shared_ptr<PeerInfo>> gamePeers_;
