@@ -5,11 +5,15 @@
 //   bench_load_swarm [--scenario crowd|spread] [--bots N] [--seconds S] [--floor-seconds S]
 //                    [--binary PATH] [--timeout-ms MS] [--threads N]
 //                    [--server-log FILE] [--keep-fields DIR] [--warmup-limit S]
-//                    [--server-arg ARG]... [--attack]
+//                    [--server-arg ARG]... [--attack] [--logins-after-warm]
 //
 // --attack: the bots hunt the computer ships in their sight (sail within reach, keep their
 // auto-attack on the nearest, ask to sail again when sunk) and sail about only while none is
 // in sight; a fighting sea for soaks.
+// --logins-after-warm: the bots connect only once the server is warm, so that its resident
+// size then, with no connection, is the base the connections' memory is read above (without
+// it the logins begin as soon as the server listens, during its warm-up, as a restarted
+// server meets its players).
 // --timeout-ms is how long a bot waits on a silent server before it counts as dropped (the
 // game client's 10 s by default); the sanitizer smoke run on a busy machine gives it longer,
 // so that it catches lost connections and crashes rather than a slow build. --threads is how
@@ -110,6 +114,7 @@ struct Options {
   // More switches for the server (say "-nonetworkthread", to measure the host serviced in the frame).
   std::vector<std::string> serverArgs;
   bool attack = false;
+  bool loginsAfterWarm = false;
   // Threads stepping the bots: enough that the swarm is not what limits the run.
   int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u));
 };
@@ -131,6 +136,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (a == "--warmup-limit" && (v = next())) o.warmupLimit = std::atof(v);
     else if (a == "--server-arg" && (v = next())) o.serverArgs.push_back(v);
     else if (a == "--attack") o.attack = true;
+    else if (a == "--logins-after-warm") o.loginsAfterWarm = true;
     else return false;
   }
   // Bounded in size and time: the program always ends by itself.
@@ -193,7 +199,7 @@ std::vector<engine::Vec2> PlaceSpread(const GameProtocol& protocol, const std::s
 int main(int argc, char** argv) {
   Options opt;
   if (!ParseArgs(argc, argv, opt)) {
-    std::fprintf(stderr, "usage: %s [--scenario crowd|spread] [--bots 1..9999] [--seconds S] [--floor-seconds S] [--binary PATH] [--timeout-ms 1000..600000] [--threads N] [--server-log FILE] [--keep-fields DIR] [--warmup-limit S] [--server-arg ARG]... [--attack]\n",
+    std::fprintf(stderr, "usage: %s [--scenario crowd|spread] [--bots 1..9999] [--seconds S] [--floor-seconds S] [--binary PATH] [--timeout-ms 1000..600000] [--threads N] [--server-log FILE] [--keep-fields DIR] [--warmup-limit S] [--server-arg ARG]... [--attack] [--logins-after-warm]\n",
                  argv[0]);
     return 2;
   }
@@ -242,6 +248,26 @@ int main(int argc, char** argv) {
   }
   std::printf("swarm: server on 127.0.0.1:%u, %d bots, scenario %s, %.0f s\n", port, opt.bots, opt.scenario.c_str(),
               opt.seconds);
+  double warmSeenAt = -1;
+  for (const char* line : kWarmLines) server.Watch(line);
+  auto warmLine = [&]() -> const std::string* {
+    for (const char* line : kWarmLines)
+      if (const std::string* seen = server.Seen(line, &warmSeenAt)) return seen;
+    return nullptr;
+  };
+  // The server's own base: its resident size once warm, before any connection.
+  ServerProcess::Resident base;
+  if (opt.loginsAfterWarm) {
+    while (!warmLine() && server.Pump() && elapsed() < opt.warmupLimit + 60)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (warmLine()) {
+      base = server.Memory();
+      std::printf("swarm: server warm after %.1f s, %.1f MiB resident before the first login\n", warmSeenAt,
+                  base.totalKb / 1024.0);
+    } else {
+      std::printf("swarm: the server was not warm within %.0f s; the bots connect now\n", opt.warmupLimit + 60);
+    }
+  }
 
   std::vector<std::unique_ptr<SwarmBot>> bots;
   for (int i = 1; i <= opt.bots; ++i) {
@@ -263,6 +289,7 @@ int main(int argc, char** argv) {
   std::vector<std::atomic<size_t>> loggedInByThread(static_cast<size_t>(threads));
   std::atomic<bool> stop{false}, keepSizes{false};
   const double runStart = elapsed();
+  const size_t loginsFromSample = server.samples().size();
   const long long kernelDropsBefore = KernelUdpReceiveDrops();
   // Connections open as fast as a burst of players would: a few every millisecond.
   const size_t connectsPerTurn = std::max<size_t>(1, 8 / static_cast<size_t>(threads));
@@ -307,18 +334,12 @@ int main(int argc, char** argv) {
   // The run's phases: the logins; the warm-up (until the server logs that its navigation
   // grids are built); then the measured window, from the first figures interval that begins
   // once both are over to the end of the run.
-  for (const char* line : kWarmLines) server.Watch(line);
-  double allLoggedInAt = -1, measureFrom = -1, warmSeenAt = -1;
+  double allLoggedInAt = -1, measureFrom = -1;
   size_t decidedAtSample = 0, measureFromSample = SIZE_MAX;
   bool decided = false;
   BotCounters atMeasure;
   long long datagramsAtMeasure = -1;
   ServerProcess::CpuTimes cpuAtMeasure;
-  auto warmLine = [&]() -> const std::string* {
-    for (const char* line : kWarmLines)
-      if (const std::string* seen = server.Seen(line, &warmSeenAt)) return seen;
-    return nullptr;
-  };
   for (;;) {
     const double now = elapsed();
     size_t loggedIn = 0;
@@ -352,6 +373,7 @@ int main(int argc, char** argv) {
   const size_t samplesAtEnd = server.samples().size();
   const long long datagramsAtEnd = KernelUdpCounter("OutDatagrams");
   const ServerProcess::CpuTimes cpuAtEnd = server.Cpu();
+  const ServerProcess::Resident memoryAtEnd = server.Memory();
   const BotCounters atEnd = countersNow();
   stop = true;
   for (auto& w : workers) w.join();
@@ -438,6 +460,21 @@ int main(int argc, char** argv) {
   else
     std::printf("warm-up          NOT OVER by the end of the run (%zu intervals, worst frame %.2f ms): the figures below hold it\n",
                 warmupIntervals, warmupMax);
+  {
+    // The logins' frames: every interval from the one the first bot connected in to the
+    // window (with --logins-after-warm they follow the warm-up; otherwise they overlap it).
+    FrameHistogram logins;
+    double worst = 0;
+    for (size_t i = std::min(loginsFromSample, from); i < from; ++i) {
+      logins.Add(all[i].histogram);
+      worst = std::max(worst, all[i].maxMs);
+    }
+    if (logins.frames() > 0)
+      std::printf("login burst      %zu intervals from the first connect to the window: worst frame %.2f ms, p99 %.1f ms, %llu of %llu frames over %.1f ms\n",
+                  from - std::min(loginsFromSample, from), worst, logins.PercentileMs(0.99),
+                  static_cast<unsigned long long>(logins.frames() - logins.CountAtMost(LongFrameMs)),
+                  static_cast<unsigned long long>(logins.frames()), LongFrameMs);
+  }
   if (clean)
     std::printf("measured window  %.1f s from %.1f s after the start (the first figures interval after the logins and the warm-up)\n",
                 windowSeconds, measureFrom - runStart);
@@ -502,6 +539,19 @@ int main(int argc, char** argv) {
   std::printf("server memory    %.1f MiB resident, %.1f KiB per connection (%.1f at the window's start); at most %.1f MiB held for the peers\n",
               rss / 1024.0, opt.bots ? static_cast<double>(rss) / opt.bots : 0.0,
               opt.bots ? static_cast<double>(rssFirst) / opt.bots : 0.0, queuedKb / 1024.0);
+  // What the connections add: the resident size in the window less the server's own, warm and
+  // before the first login (code, tables, maps and their obstacle fields), over the bots.
+  if (base.totalKb > 0 && rss > 0)
+    std::printf("memory per login %.1f KiB per connection above the warm base (%.1f at the window's start); base %.1f MiB resident warm before the first login, %.1f MiB of it mapped from files\n",
+                (static_cast<double>(rss) - static_cast<double>(base.totalKb)) / opt.bots,
+                (static_cast<double>(rssFirst) - static_cast<double>(base.totalKb)) / opt.bots, base.totalKb / 1024.0,
+                base.fileKb / 1024.0);
+  else
+    std::printf("memory per login no warm base: the logins began during the server's warm-up (--logins-after-warm waits for it)\n");
+  if (memoryAtEnd.totalKb > 0)
+    std::printf("resident at end  %.1f MiB: %.1f MiB heap and stacks, %.1f MiB mapped from files\n", memoryAtEnd.totalKb / 1024.0,
+                (static_cast<double>(memoryAtEnd.totalKb) - static_cast<double>(memoryAtEnd.fileKb)) / 1024.0,
+                memoryAtEnd.fileKb / 1024.0);
   std::printf("bots read        %llu packets, %llu bytes, %llu messages (%llu states, %llu spawns, %llu calls), %llu clicks, %llu unreadable\n",
               static_cast<unsigned long long>(counters.packets), static_cast<unsigned long long>(counters.bytes),
               static_cast<unsigned long long>(counters.messages), static_cast<unsigned long long>(counters.states),

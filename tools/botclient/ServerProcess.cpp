@@ -106,6 +106,21 @@ ServerProcess::CpuTimes ServerProcess::Cpu() const {
   return t;
 }
 
+ServerProcess::Resident ServerProcess::Memory() const {
+  Resident r;
+  if (pid_ <= 0) return r;
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid_) + "/statm").c_str(), "r");
+  if (!f) return r;
+  unsigned long long size = 0, resident = 0, shared = 0;
+  const int n = std::fscanf(f, "%llu %llu %llu", &size, &resident, &shared);
+  std::fclose(f);
+  if (n != 3) return r;
+  const uint64_t pageKb = static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) / 1024;
+  r.totalKb = resident * pageKb;
+  r.fileKb = shared * pageKb;
+  return r;
+}
+
 std::string ServerProcess::Tail() const {
   std::string out;
   for (const auto& line : tail_) out += line + '\n';

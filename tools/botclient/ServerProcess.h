@@ -48,6 +48,13 @@ class ServerProcess {
     double total = 0, main = 0, network = 0;
   };
   CpuTimes Cpu() const;
+  // The process's resident size and, of it, the pages mapped from files (its code and
+  // libraries; the rest is its heap and stacks), in KiB, read from /proc; zero when it
+  // cannot be read.
+  struct Resident {
+    uint64_t totalKb = 0, fileKb = 0;
+  };
+  Resident Memory() const;
 
   // A UDP port on 127.0.0.1 that was free a moment ago.
   static uint16_t FreeLoopbackPort();
