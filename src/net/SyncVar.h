@@ -2,8 +2,13 @@
 // A synchronised field: the server writes it, clients receive the change and run the
 // hook (old value, new value). Declared in one line of a NetworkBehaviour:
 //   SyncVar<int32_t> mapNumber{this, 0, &MapLocationOnline::OnMapSynced};
+// A player object holds a couple of hundred of these, so a field keeps a member-function hook
+// as a call stub and the member's bytes (as RemoteSlot does), and any other hook or watch
+// apart, made only for the fields that have one.
 #include <concepts>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 #include "net/NetworkBehaviour.h"
@@ -18,10 +23,18 @@ class SyncVar final : public SyncObject {
   // hook: a member function of the component taking (old, new), or any callable.
   template <class B, class H>
   SyncVar(B* owner, T initial, H hook) : SyncObject(owner), value_(std::move(initial)) {
-    if constexpr (std::is_member_function_pointer_v<H>) {
-      hook_ = [owner, hook](const T& o, const T& n) { (owner->*hook)(o, n); };
+    if constexpr (std::is_member_function_pointer_v<H> && sizeof(H) <= sizeof(member_)) {
+      static_assert(std::is_trivially_copyable_v<H>);
+      std::memcpy(member_, &hook, sizeof(H));
+      call_ = [](SyncVar& self, const T& o, const T& n) {
+        H h;
+        std::memcpy(&h, self.member_, sizeof(H));
+        (static_cast<B*>(self.owner_)->*h)(o, n);
+      };
+    } else if constexpr (std::is_member_function_pointer_v<H>) {
+      SetHook([owner, hook](const T& o, const T& n) { (owner->*hook)(o, n); });
     } else {
-      hook_ = std::move(hook);
+      SetHook(Hook(std::move(hook)));
     }
   }
 
@@ -44,13 +57,19 @@ class SyncVar final : public SyncObject {
     T old = std::move(value_);
     value_ = std::move(v);
     MarkDirty();
-    if (watch_) watch_(old, value_);
-    if (hook_ && HostRunsHooks()) hook_(old, value_);
+    if (hooks_ && hooks_->watch) hooks_->watch(old, value_);
+    if (HasHook() && HostRunsHooks()) RunHook(old);
   }
-  void SetHook(Hook h) { hook_ = std::move(h); }
+  // Replaces the hook, whichever way it was given.
+  void SetHook(Hook h) {
+    call_ = nullptr;
+    if (h || hooks_) Hooks().hook = std::move(h);
+  }
   // Runs on every write through Set that changes the value, on whichever side writes it
   // (the server's own bookkeeping of a field; a client's received values do not call it).
-  void Watch(Hook w) { watch_ = std::move(w); }
+  void Watch(Hook w) {
+    if (w || hooks_) Hooks().watch = std::move(w);
+  }
 
   void WriteFull(NetworkWriter& w) const override { Write(w, value_); }
   void WriteDelta(NetworkWriter& w) const override { Write(w, value_); }
@@ -69,12 +88,28 @@ class SyncVar final : public SyncObject {
     if (Equal(value_, v)) return true;
     T old = std::move(value_);
     value_ = std::move(v);
-    if (hook_) hook_(old, value_);
+    if (HasHook()) RunHook(old);
     return true;
   }
+  bool HasHook() const { return call_ || (hooks_ && hooks_->hook); }
+  void RunHook(const T& old) {
+    if (call_) call_(*this, old, value_);
+    else hooks_->hook(old, value_);
+  }
+  struct HookSet {
+    Hook hook;
+    Hook watch;
+  };
+  HookSet& Hooks() {
+    if (!hooks_) hooks_ = std::make_unique<HookSet>();
+    return *hooks_;
+  }
   T value_;
-  Hook hook_;
-  Hook watch_;
+  // A member-function hook: its stub and the member pointer's bytes.
+  void (*call_)(SyncVar&, const T&, const T&) = nullptr;
+  alignas(void*) unsigned char member_[2 * sizeof(void*)];
+  // Any other hook, and the watch.
+  std::unique_ptr<HookSet> hooks_;
 };
 
 }  // namespace tdw::net

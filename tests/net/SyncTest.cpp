@@ -44,6 +44,36 @@ TEST(SyncVar, HooksRunOnClientsInDeclarationOrder) {
   EXPECT_TRUE(rig.serverShip->journal.empty());  // a dedicated server runs no hooks
 }
 
+TEST(SyncVar, AHookSetLaterReplacesTheMemberHookAndAWatchSeesEveryWrite) {
+  SyncRig rig;
+  std::vector<std::string> watched, hooked;
+  // A watch on the server's field sees its writes; cleared, it sees no more.
+  rig.serverShip->playerName.Watch([&](const std::string& o, const std::string& n) { watched.push_back(o + "->" + n); });
+  rig.serverShip->playerName = "Ann";
+  rig.Step(2);
+  rig.serverShip->playerName.Watch({});
+  rig.serverShip->playerName = "Bo";
+  rig.Step(2);
+  EXPECT_EQ(watched, (std::vector<std::string>{"Player->Ann"}));
+  EXPECT_TRUE(rig.serverShip->journal.empty());
+  rig.Clear();
+  // On client A a hook given later takes the member hook's place; B keeps its member hook.
+  rig.OnA()->playerName.SetHook([&](const std::string& o, const std::string& n) { hooked.push_back(o + "->" + n); });
+  rig.serverShip->playerName = "Cy";
+  rig.Step(2);
+  EXPECT_EQ(hooked, (std::vector<std::string>{"Bo->Cy"}));
+  EXPECT_TRUE(rig.OnA()->journal.empty());
+  EXPECT_EQ(rig.OnB()->journal, (std::vector<std::string>{"name Bo->Cy"}));
+  // A cleared hook runs nothing, and the value still arrives.
+  rig.OnA()->playerName.SetHook({});
+  rig.serverShip->playerName = "Di";
+  rig.Step(2);
+  EXPECT_EQ(hooked.size(), 1u);
+  EXPECT_TRUE(rig.OnA()->journal.empty());
+  EXPECT_EQ(rig.OnA()->playerName.Value(), "Di");
+  EXPECT_EQ(rig.OnB()->journal, (std::vector<std::string>{"name Bo->Cy", "name Cy->Di"}));
+}
+
 TEST(SyncVar, OnlyChangesTravelAndWritingTheSameValueSendsNothing) {
   SyncRig rig;
   rig.serverShip->playerName = "Kaptan";
