@@ -2,8 +2,10 @@
 // on a 4 KB line of one-letter tokens; a move report on a warm behaviour profile (expected
 // 0 allocations); and the 20-s scoring pass over the fullest profile table (513 accounts with
 // full move rings), spread over frames so that one frame's slice stays well inside 2 ms of a
-// 60 Hz frame.
+// 60 Hz frame. And the heap a new account's profile takes with its first move report, the
+// room every account that sails holds for its session.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <memory>
@@ -89,6 +91,26 @@ void BM_ReportMoveWarmProfile(benchmark::State& state) {
   state.counters["allocs_per_report"] = static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(calls, 1));
 }
 BENCHMARK(BM_ReportMoveWarmProfile);
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+size_t LiveHeapBytes() { return __sanitizer_get_current_allocated_bytes(); }
+#else
+size_t LiveHeapBytes() { return mallinfo2().uordblks; }
+#endif
+
+void BM_NewProfileHeap(benchmark::State& state) {
+  constexpr int kAccounts = 500;
+  for (auto _ : state) {
+    BotRig rig;
+    const size_t before = LiveHeapBytes();
+    for (int acc = 1; acc <= kAccounts; ++acc)
+      BotDetectionSystem::ReportMove(acc, "Kaptan", {static_cast<float>(acc % 40), 3.5f});
+    state.counters["kib_per_profile"] =
+        (static_cast<double>(LiveHeapBytes()) - static_cast<double>(before)) / kAccounts / 1024.0;
+  }
+}
+BENCHMARK(BM_NewProfileHeap)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ScoringPass513FullProfiles(benchmark::State& state) {
   BotRig rig;

@@ -44,8 +44,10 @@ void BotCellSet::Insert(uint64_t key) {
 
 BotBehaviorProfile::BotBehaviorProfile(int account, std::string_view name, double now)
     : accountId(account), playerName(name), lastEventTime(now), sessionStart(now) {
-  // A day of minutes: a warm profile never grows it.
-  activeMinutes.reserve(1440);
+  // An hour of minutes; a longer session grows the list by doubling, a few times a day.
+  // (A day's room up front was 11 KiB for every account that ever moved, most of them in
+  // sessions far shorter than a day.)
+  activeMinutes.reserve(60);
 }
 
 uint64_t BotBehaviorProfile::CellKey(float x, float y) {

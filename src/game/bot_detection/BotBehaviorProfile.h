@@ -1,7 +1,8 @@
 #pragma once
 // What the server remembers of one account's behaviour in its session: the last 512 move
-// orders, counters and running sums. Bounded, so a long session costs no more than a short
-// one; a report on a warm profile allocates nothing.
+// orders, counters and running sums. Bounded but for the list of active minutes, which grows
+// with the session (by doubling, from an hour's room); a report on a warm profile allocates
+// nothing but that list's rare doubling.
 #include <array>
 #include <cstdint>
 #include <memory>
