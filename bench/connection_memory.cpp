@@ -15,6 +15,11 @@
 // resident size, which holds the world's maps whatever the number of players. The obstacle
 // fields of the maps are built before the first link, as the server's prewarm does.
 //
+// Outside a sanitizer build the resident size is given too, as the same held figures
+// (resident KiB less the resident size before the first link, per connection): the heap's
+// live bytes, the allocator's own headers and rounding, and the free room it keeps in the
+// middle of its heap after the logins.
+//
 // In a sanitizer build TDW_HEAP_PROFILE=1 prints the live heap by allocating call stack
 // after the logins and at the end, to find what holds or grows.
 #include <benchmark/benchmark.h>
@@ -71,6 +76,16 @@ size_t HeapBytes() {
 #else
   return mallinfo2().uordblks;
 #endif
+}
+
+// Resident KiB of this process (0 where it cannot be read).
+double ResidentKb() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long long size = 0, resident = 0;
+  const int n = std::fscanf(f, "%llu %llu", &size, &resident);
+  std::fclose(f);
+  return n == 2 ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
 }
 
 void HeapProfile(const char* when) {
@@ -265,6 +280,7 @@ void BM_MemoryPerConnection(benchmark::State& state) {
   for (auto _ : state) {
     Crowd crowd;
     const size_t before = HeapBytes();
+    const double residentBefore = ResidentKb();
     std::string failed;
     // The first half also builds what the maps make on their first routes and spawns; what
     // the second half adds is what a connection costs.
@@ -288,11 +304,18 @@ void BM_MemoryPerConnection(benchmark::State& state) {
     // players sail on; a rise from the first figure to the last is growth after login.
     auto held = [&] { return kib(static_cast<double>(HeapBytes()) - static_cast<double>(before), n); };
     state.counters["kib_held_after_login"] = held();
+#if !defined(__SANITIZE_ADDRESS__)
+    auto resident = [&] { return (ResidentKb() - residentBefore) / n; };
+    state.counters["resident_kib_after_login"] = resident();
+#endif
     int sailed = 0;
     for (int s : {20, 50, 80}) {
       crowd.Step(60 * (s - sailed));
       sailed = s;
       state.counters["kib_held_at_" + std::to_string(s) + "s"] = held();
+#if !defined(__SANITIZE_ADDRESS__)
+      state.counters["resident_kib_at_" + std::to_string(s) + "s"] = resident();
+#endif
     }
     HeapProfile("at the end");
     state.counters["observing"] = crowd.MeanObserving();
