@@ -1,8 +1,8 @@
 // The server's send of a frame's changes, through the game's map interest policy: a crowd of
 // ships on one map, each client owning one, every ship sailing and its movement paced by the
-// observer's distance; and the network thread's lookup of a connection's peer. The frame
-// benchmark also counts the heap allocations a steady frame makes (the server's frame only;
-// the clients read outside the measured time).
+// observer's distance; the network thread's lookup of a connection's peer, and the server's
+// of a spawned object. The frame benchmark also counts the heap allocations a steady frame
+// makes (the server's frame only; the clients read outside the measured time).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -202,5 +202,53 @@ void BM_PeerLookup(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * asked.size()));
 }
 BENCHMARK(BM_PeerLookup)->ArgsProduct({{1000, 4000}, {0, 1}})->ArgNames({"connections", "flat"});
+
+// The server's lookups of its spawned objects by network id in a send pass and a frame's
+// queued rebuilds: range(0) objects spawned in sequence, a third of them gone again (loot,
+// sunk ships, computer ships come and go), and a frame's lookups of every changed ship and
+// 60 rebuilds, by the node-based hash map the server kept (range(1) 0) or the open-addressed
+// table it keeps now (1).
+void BM_SpawnedLookup(benchmark::State& state) {
+  const uint32_t objects = static_cast<uint32_t>(state.range(0));
+  const bool flat = state.range(1) != 0;
+  std::vector<int> identities(objects);
+  std::unordered_map<uint32_t, int*> byHash;
+  FlatIdIndex<int> byTable;
+  std::vector<uint32_t> ids;
+  std::mt19937 rng(5);
+  for (uint32_t id = 1; id <= objects; ++id) {
+    byHash[id] = &identities[id - 1];
+    byTable.insert(id, &identities[id - 1]);
+    ids.push_back(id);
+  }
+  std::shuffle(ids.begin(), ids.end(), rng);
+  for (size_t i = 0; i < ids.size() / 3; ++i) {
+    byHash.erase(ids[i]);
+    byTable.erase(ids[i]);
+  }
+  ids.erase(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(ids.size() / 3));
+  // The changed ships of a pass in the order they changed, then the queue's next 60.
+  std::vector<uint32_t> asked(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(ids.size() / 2));
+  std::sort(ids.begin(), ids.end());
+  asked.insert(asked.end(), ids.begin(), ids.begin() + std::min<std::ptrdiff_t>(60, static_cast<std::ptrdiff_t>(ids.size())));
+  int64_t found = 0;
+  for (auto _ : state) {
+    for (uint32_t id : asked) {
+      int* p = nullptr;
+      if (flat) {
+        p = byTable.find(id);
+      } else {
+        auto it = byHash.find(id);
+        p = it == byHash.end() ? nullptr : it->second;
+      }
+      found += p != nullptr;
+      benchmark::DoNotOptimize(p);
+    }
+  }
+  if (found != static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(asked.size()))
+    state.SkipWithError("a spawned object was not found");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * asked.size()));
+}
+BENCHMARK(BM_SpawnedLookup)->ArgsProduct({{3000, 12000}, {0, 1}})->ArgNames({"objects", "flat"});
 
 }  // namespace

@@ -87,7 +87,7 @@ void NetworkServer::Shutdown() {
   // Objects the server spawned go; objects a scene placed stay, unspawned.
   auto spawned = spawned_;
   for (auto& [id, identity] : spawned) {
-    if (!spawnedIndex_.count(id)) continue;
+    if (!spawnedIndex_.find(id)) continue;
     bool sceneObject = identity->prefabId().empty();
     engine::GameObject* g = identity->Owner();
     UnSpawnInternal(*identity, false);
@@ -102,8 +102,19 @@ void NetworkServer::Shutdown() {
 }
 
 NetworkConnection* NetworkServer::FindConnection(int connectionId) const {
+  if (const uint32_t key = ConnectionKey(connectionId)) return connectionIndex_.find(key);
   auto it = connections_.find(connectionId);
   return it == connections_.end() ? nullptr : it->second.get();
+}
+
+void NetworkServer::SetConnection(int id, std::shared_ptr<NetworkConnection> conn) {
+  connectionIndex_.insert(ConnectionKey(id), conn.get());
+  connections_[id] = std::move(conn);
+}
+
+void NetworkServer::EraseConnection(int id) {
+  connectionIndex_.erase(ConnectionKey(id));
+  connections_.erase(id);
 }
 
 namespace {
@@ -179,7 +190,7 @@ void NetworkServer::OnTransportConnected(int id) {
   auto conn = MakeConnection(id, transport_->Address(id), false);
   conn->lastMessageTime_ = Now();
   conn->connectTime_ = Now();
-  connections_[id] = conn;
+  SetConnection(id, conn);
   authenticator_->OnServerAuthenticate(*conn);
 }
 
@@ -221,7 +232,7 @@ void NetworkServer::Disconnect(NetworkConnection& connRef) {
   conn.ownedMut().clear();
   conn.SetIdentity(nullptr);
   conn.ready_ = false;
-  connections_.erase(conn.connectionId());
+  EraseConnection(conn.connectionId());
   if (conn.isLocal()) localConnection_.reset();
 }
 
@@ -238,7 +249,8 @@ bool NetworkServer::AddDetachedConnection(std::shared_ptr<NetworkConnection> con
   conn->detached_ = true;
   conn->lastMessageTime_ = Now();
   conn->connectTime_ = Now();
-  connections_[conn->connectionId()] = std::move(conn);
+  const int id = conn->connectionId();
+  SetConnection(id, std::move(conn));
   return true;
 }
 
@@ -793,14 +805,14 @@ bool NetworkServer::Spawn(engine::GameObject* obj, NetworkConnection* owner) {
   identity->server_ = this;
   identity->behaviours();
   spawned_[identity->netId_] = identity;
-  spawnedIndex_[identity->netId_] = identity;
+  spawnedIndex_.insert(identity->netId_, identity);
   if (owner) {
     identity->owner_ = owner->shared_from_this();
     owner->ownedMut().insert(identity->netId_);
   }
   for (NetworkBehaviour* b : identity->behaviours()) b->OnStartServer();
   if (interest_) interest_->OnSpawned(*identity);
-  if (spawnedIndex_.count(identity->netId_)) RebuildObservers(*identity);
+  if (spawnedIndex_.find(identity->netId_)) RebuildObservers(*identity);
   return true;
 }
 
@@ -844,8 +856,7 @@ void NetworkServer::SpawnSceneObjects() {
 }
 
 NetworkIdentity* NetworkServer::FindSpawned(uint32_t netId) const {
-  auto it = spawnedIndex_.find(netId);
-  return it == spawnedIndex_.end() ? nullptr : it->second;
+  return spawnedIndex_.find(netId);
 }
 
 void NetworkServer::UnSpawnInternal(NetworkIdentity& identity, bool notifyClients) {
@@ -1042,8 +1053,7 @@ void NetworkServer::RebuildObservers(NetworkIdentity& identity) {
   next.reserve(list.size());
   for (NetworkConnection* c : list) {
     if (!c || !c->isReady() || !c->isConnected()) continue;
-    auto it = connections_.find(c->connectionId());
-    if (it == connections_.end() || it->second.get() != c) continue;  // not one of ours
+    if (FindConnection(c->connectionId()) != c) continue;  // not one of ours
     next.emplace_back(c->connectionId(), c);
   }
   std::sort(next.begin(), next.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -1144,7 +1154,7 @@ void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn
 void NetworkServer::AttachHostClient(NetworkClient* client) {
   hostClient_ = client;
   localConnection_ = MakeConnection(0, "local", true);
-  connections_[0] = localConnection_;
+  SetConnection(0, localConnection_);
   authenticator_->OnServerAuthenticate(*localConnection_);
 }
 

@@ -23,6 +23,7 @@
 #include "engine/CommandLine.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "net/FlatIdIndex.h"
 #include "net/NetworkAuthenticator.h"
 #include "net/NetworkConnection.h"
 #include "net/NetworkMessages.h"
@@ -229,13 +230,22 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   std::unique_ptr<ServerTransport> transport_;
   std::shared_ptr<NetworkAuthenticator> authenticator_;
   std::map<int, std::shared_ptr<NetworkConnection>> connections_;
+  // The same connections by id for lookups (every observer a rebuild finds is looked up, twice):
+  // the table's key is the id with its sign bit flipped, so that the host's own connection (id
+  // 0) and the detached ones (negative) have keys too; the one id whose key would be 0 is
+  // looked up in the map.
+  FlatIdIndex<NetworkConnection> connectionIndex_;
+  static uint32_t ConnectionKey(int id) { return static_cast<uint32_t>(id) ^ 0x80000000u; }
+  void SetConnection(int id, std::shared_ptr<NetworkConnection> conn);
+  void EraseConnection(int id);
   std::shared_ptr<NetworkConnection> localConnection_;
   NetworkClient* hostClient_ = nullptr;
   std::vector<std::vector<uint8_t>> hostInbox_;
   std::map<uint32_t, NetworkIdentity*> spawned_;  // walked in id order
-  // The same for lookups by id: every changed object is looked up each send tick, and the
-  // ordered map's walk down its tree was a cache miss a level.
-  std::unordered_map<uint32_t, NetworkIdentity*> spawnedIndex_;
+  // The same for lookups by id: every changed object is looked up each send tick and every
+  // queued rebuild each frame; an open-addressed table finds most in one cache line, where the
+  // ordered map's walk down its tree was a miss a level and a node hash a bucket and a node.
+  FlatIdIndex<NetworkIdentity> spawnedIndex_;
   std::vector<uint32_t> dirty_;
   uint32_t nextNetId_ = 0;
   MessageHandlers handlers_;
