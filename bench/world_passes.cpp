@@ -5,6 +5,8 @@
 // walk and the reading of each component's and object's flags. In the cold runs the rest of a
 // server's frame (messages, physics, interest) is stood in for by a walk over 64 MB between
 // frames, untimed, so that the passes find little of the scene in the caches, as they do there.
+// With inactive parts, each object also has an inactive child of six components in the passes,
+// as a server's ships carry their drawing and effects switched off.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,6 +38,7 @@ struct Idle : Component {
 void BM_WorldPasses(benchmark::State& state) {
   const int objects = static_cast<int>(state.range(0));
   const bool cold = state.range(1) != 0;
+  const bool inactiveParts = state.range(2) != 0;
   tdw::engine::World world;
   // Other allocations made between the components and then freed, as a server's heap holds
   // messages, strings and buffers among its objects.
@@ -48,6 +51,17 @@ void BM_WorldPasses(benchmark::State& state) {
       else if (k < 8) object->AddComponent<LateTicker>();
       else object->AddComponent<Idle>();
       between.emplace_back(new char[64 + random() % 512]);
+    }
+    if (inactiveParts) {
+      // The parts a server never runs (a ship's drawing, its effects): an inactive child
+      // with components of its own in both passes.
+      auto* part = world.CreateObject("look", object);
+      for (int k = 0; k < 6; ++k) {
+        if (k < 4) part->AddComponent<Ticker>();
+        else part->AddComponent<LateTicker>();
+        between.emplace_back(new char[64 + random() % 512]);
+      }
+      part->SetActive(false);
     }
   }
   std::shuffle(between.begin(), between.end(), random);
@@ -66,10 +80,12 @@ void BM_WorldPasses(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * objects * 8);
 }
 BENCHMARK(BM_WorldPasses)
-    ->ArgNames({"objects", "cold"})
-    ->Args({200, 0})
-    ->Args({2000, 0})
-    ->Args({2000, 1})
+    ->ArgNames({"objects", "cold", "inactive"})
+    ->Args({200, 0, 0})
+    ->Args({2000, 0, 0})
+    ->Args({2000, 1, 0})
+    ->Args({2000, 0, 1})
+    ->Args({2000, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -425,6 +425,72 @@ TEST(World, ActiveInHierarchyFollowsSwitchesAndMoves) {
   watcher->below = nullptr;  // the world goes in its own order
 }
 
+// A component the passes found unable to run is skipped without being read from then on, until
+// something lets it run again: every way back brings its Update and LateUpdate back.
+TEST(World, PassesRunAComponentAgainAfterEveryWayBackToRunning) {
+  struct Ticks : Component {
+    int updates = 0, lateUpdates = 0;
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++lateUpdates; }
+  };
+  struct Way {
+    const char* name;
+    std::function<void(GameObject& obj, GameObject& parent, GameObject& off, Ticks& t)> stop, resume;
+  };
+  const std::vector<Way> ways = {
+      {"its object", [](GameObject& o, GameObject&, GameObject&, Ticks&) { o.SetActive(false); },
+       [](GameObject& o, GameObject&, GameObject&, Ticks&) { o.SetActive(true); }},
+      {"its parent", [](GameObject&, GameObject& p, GameObject&, Ticks&) { p.SetActive(false); },
+       [](GameObject&, GameObject& p, GameObject&, Ticks&) { p.SetActive(true); }},
+      {"itself", [](GameObject&, GameObject&, GameObject&, Ticks& t) { t.SetEnabled(false); },
+       [](GameObject&, GameObject&, GameObject&, Ticks& t) { t.SetEnabled(true); }},
+      {"a move under an inactive object", [](GameObject& o, GameObject&, GameObject& off, Ticks&) { o.SetParent(&off); },
+       [](GameObject& o, GameObject& p, GameObject&, Ticks&) { o.SetParent(&p); }},
+      {"disabled while its object is off, enabled once it is on",
+       [](GameObject& o, GameObject&, GameObject&, Ticks& t) {
+         o.SetActive(false);
+         t.SetEnabled(false);
+       },
+       [](GameObject& o, GameObject&, GameObject&, Ticks& t) {
+         o.SetActive(true);
+         t.SetEnabled(true);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    World w;
+    auto* parent = w.CreateObject("parent");
+    auto* obj = w.CreateObject("obj", parent);
+    auto* off = w.CreateObject("off");
+    off->SetActive(false);
+    // Neighbours in both passes that run throughout.
+    auto* before = parent->AddComponent<Ticks>();
+    auto* t = obj->AddComponent<Ticks>();
+    auto* after = parent->AddComponent<Ticks>();
+    w.Step(0.01);
+    EXPECT_EQ(t->updates, 1);
+    way.stop(*obj, *parent, *off, *t);
+    for (int f = 0; f < 3; ++f) w.Step(0.01);
+    EXPECT_EQ(t->updates, 1);
+    EXPECT_EQ(t->lateUpdates, 1);
+    way.resume(*obj, *parent, *off, *t);
+    w.Step(0.01);
+    EXPECT_EQ(t->updates, 2);
+    EXPECT_EQ(t->lateUpdates, 2);
+    EXPECT_EQ(after->updates, before->updates);
+  }
+  // One that joins an inactive object waits, unread, until the object is switched on.
+  World w;
+  auto* obj = w.CreateObject("obj");
+  obj->SetActive(false);
+  auto* t = obj->AddComponent<Ticks>();
+  for (int f = 0; f < 3; ++f) w.Step(0.01);
+  obj->SetActive(true);
+  w.Step(0.01);
+  EXPECT_EQ(t->updates, 1);
+  EXPECT_EQ(t->lateUpdates, 1);
+}
+
 TEST(World, FindByNameAndPath) {
   World w;
   auto* root = w.CreateObject("Canvas");
