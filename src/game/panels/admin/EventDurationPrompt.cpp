@@ -130,7 +130,7 @@ void EventDurationPrompt::Ask(GameObject* element, const std::string& eventName,
   }
   if (auto* t = field->textComponent.Get()) t->color = render::Color::White();
   if (auto* ph = dynamic_cast<ui::Text*>(field->placeholder.Get())) {
-    ph->text = "7";
+    ph->text.assign(1, '7');  // (a one-letter literal trips a false -Wrestrict in GCC 12 at -O2)
     ph->color = {0.5f, 0.5f, 0.5f, 1};
   }
   AdminPanelUI::BindTyping(field);

@@ -35,7 +35,7 @@ ui::Text* BalanceRow(RectTransform* box, const char* name, float centreBelowTop,
   vrt->pivot = {0.5f, 0.5f};
   vrt->SetOffsetMin({40, -11});
   vrt->SetOffsetMax({-6, 11});
-  value->text = "-";
+  value->text.assign(1, '-');  // (a one-letter literal trips a false -Wrestrict in GCC 12 at -O2)
   return value;
 }
 

@@ -114,7 +114,7 @@ void MarketFrameSkin::Apply(MarketPanelUI* window) {
     if (auto texts = host->GetComponentsInChildren<ui::Text>(true); !texts.empty()) font = texts.front()->font;
     ui::Text* x = MarketSkin::MakeText("X", rt, font, 16, SettingsPanelSkin::Gold, ui::TextAnchor::MiddleCenter);
     x->fontStyle = ui::FontStyle::Bold;
-    x->text = "X";
+    x->text.assign(1, 'X');  // (a one-letter literal trips a false -Wrestrict in GCC 12 at -O2)
     SettingsPanelSkin::Stretch(RectTransform::Of(x->Owner()), 0);
   }
 
