@@ -280,7 +280,7 @@ void BM_MemoryPerConnection(benchmark::State& state) {
   for (auto _ : state) {
     Crowd crowd;
     const size_t before = HeapBytes();
-    const double residentBefore = ResidentKb();
+    [[maybe_unused]] const double residentBefore = ResidentKb();  // read outside a sanitizer build only
     std::string failed;
     // The first half also builds what the maps make on their first routes and spawns; what
     // the second half adds is what a connection costs.
