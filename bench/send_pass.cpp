@@ -162,6 +162,28 @@ BENCHMARK(BM_CrowdSendFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 
+// Times every id of `asked` looked up in the node hash (flat false) or the table (true); each
+// must be found, or the run says `missing`.
+void TimeLookups(benchmark::State& state, bool flat, const std::unordered_map<uint32_t, int*>& byHash,
+                 const FlatIdIndex<int>& byTable, const std::vector<uint32_t>& asked, const char* missing) {
+  int64_t found = 0;
+  for (auto _ : state) {
+    for (uint32_t id : asked) {
+      int* p = nullptr;
+      if (flat) {
+        p = byTable.find(id);
+      } else {
+        auto it = byHash.find(id);
+        p = it == byHash.end() ? nullptr : it->second;
+      }
+      found += p != nullptr;
+      benchmark::DoNotOptimize(p);
+    }
+  }
+  if (found != static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(asked.size())) state.SkipWithError(missing);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * asked.size()));
+}
+
 // The network thread's lookups of its peers by connection id: every send, and every peer's
 // queued bytes and round trip each time it publishes them for the game (every 2 ms). Among
 // range(0) connections (ids handed out in sequence, a tenth of them gone again), by the
@@ -183,23 +205,7 @@ void BM_PeerLookup(benchmark::State& state) {
   // A round's lookups: every live peer, in the order the game's sends and the publish ask.
   std::vector<uint32_t> asked = ids;
   std::shuffle(asked.begin(), asked.end(), rng);
-  int64_t found = 0;
-  for (auto _ : state) {
-    for (uint32_t id : asked) {
-      int* p = nullptr;
-      if (flat) {
-        p = byTable.find(id);
-      } else {
-        auto it = byHash.find(id);
-        p = it == byHash.end() ? nullptr : it->second;
-      }
-      found += p != nullptr;
-      benchmark::DoNotOptimize(p);
-    }
-  }
-  if (found != static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(asked.size()))
-    state.SkipWithError("a connected peer was not found");
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * asked.size()));
+  TimeLookups(state, flat, byHash, byTable, asked, "a connected peer was not found");
 }
 BENCHMARK(BM_PeerLookup)->ArgsProduct({{1000, 4000}, {0, 1}})->ArgNames({"connections", "flat"});
 
@@ -231,23 +237,7 @@ void BM_SpawnedLookup(benchmark::State& state) {
   std::vector<uint32_t> asked(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(ids.size() / 2));
   std::sort(ids.begin(), ids.end());
   asked.insert(asked.end(), ids.begin(), ids.begin() + std::min<std::ptrdiff_t>(60, static_cast<std::ptrdiff_t>(ids.size())));
-  int64_t found = 0;
-  for (auto _ : state) {
-    for (uint32_t id : asked) {
-      int* p = nullptr;
-      if (flat) {
-        p = byTable.find(id);
-      } else {
-        auto it = byHash.find(id);
-        p = it == byHash.end() ? nullptr : it->second;
-      }
-      found += p != nullptr;
-      benchmark::DoNotOptimize(p);
-    }
-  }
-  if (found != static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(asked.size()))
-    state.SkipWithError("a spawned object was not found");
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * asked.size()));
+  TimeLookups(state, flat, byHash, byTable, asked, "a spawned object was not found");
 }
 BENCHMARK(BM_SpawnedLookup)->ArgsProduct({{3000, 12000}, {0, 1}})->ArgNames({"objects", "flat"});
 
