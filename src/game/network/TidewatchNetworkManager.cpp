@@ -80,8 +80,11 @@ void TidewatchNetworkManager::Awake() {
   net::NetworkManager::Awake();
   // A login burst's player builds (about seventy components each) take at most this much of
   // a server frame, so that a thousand players arriving together never push a frame past
-  // its 16.7 ms: the rest of the burst waits its turn in arrival order.
+  // its 16.7 ms: the rest of the burst waits its turn in arrival order. Four a frame at most,
+  // as each new player's first views (every ship it sees, spawned to it) fall later in the
+  // frame, outside the budget: a thousand logins then take about four seconds.
   playerAddBudgetMs = 5;
+  maxPlayerAddsPerFrame = 4;
   sendRate = tickRate = ServerSendRate(serverTickRate);
   server().sendRate = sendRate;
   server().tickRate = tickRate;
