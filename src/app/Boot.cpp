@@ -1,12 +1,14 @@
 #include "app/Boot.h"
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -24,6 +26,7 @@
 #include "game/network/ServerBoot.h"
 #include "net/NetworkServer.h"
 #include "render/Graphics.h"
+#include "util/DateFormat.h"
 
 namespace tdw::app {
 
@@ -118,12 +121,39 @@ int FrameRateFrom(const engine::CommandLine& args) {
   return fps < 1 || fps > 1000 ? kDefaultFrameRate : fps;
 }
 
+// The latest moment "-utcstart" takes: the last second of 2099 UTC. The system clock counts
+// nanoseconds in 64 bits and ends in 2262; this leaves the game's own sums on the clock (a ban's
+// end, a premium's expiry) more than a century of room.
+constexpr int64_t kLatestUtcStart = 4102444799;
+
+// "-utcstart UNIX_SECONDS": the moment the server's UTC clock starts from (whole seconds since
+// 1970-01-01 00:00 UTC, 0 to kLatestUtcStart). Unset: the system clock. A switch without a
+// value, or with anything but digits, is an error (false).
+bool UtcStartFrom(const engine::CommandLine& args, std::optional<int64_t>& start) {
+  start.reset();
+  if (!args.Has("-utcstart")) return true;
+  const auto text = args.Value("-utcstart");
+  if (!text || text->empty()) return false;
+  int64_t seconds = 0;
+  const char* end = text->data() + text->size();
+  const auto [at, ec] = std::from_chars(text->data(), end, seconds);
+  if (ec != std::errc() || at != end || seconds < 0 || seconds > kLatestUtcStart) return false;
+  start = seconds;
+  return true;
+}
+
 int RunServer(const engine::CommandLine& args) {
   auto options = OptionsFrom(args);
   if (!PrepareDataFolder(options)) return 1;
   int port = args.IntValue("-port").value_or(kDefaultGamePort);
   if (port <= 0 || port > 65535) {
     std::fprintf(stderr, "tidewatch: -port must be 1..65535\n");
+    return 2;
+  }
+  std::optional<int64_t> utcStart;
+  if (!UtcStartFrom(args, utcStart)) {
+    std::fprintf(stderr, "tidewatch: -utcstart needs a moment in unix seconds (0..%lld), e.g. -utcstart 1907496000\n",
+                 static_cast<long long>(kLatestUtcStart));
     return 2;
   }
   const int fps = FrameRateFrom(args);
@@ -133,6 +163,13 @@ int RunServer(const engine::CommandLine& args) {
   std::signal(SIGTERM, OnStopSignal);
 
   engine::World world(std::move(options));
+  // The world's UTC starts at the given moment and runs on at the system clock's pace, so that
+  // timers, the game day's turn and the daily restart move as they would from then. Set before
+  // any service or thread of the world reads it.
+  if (utcStart) {
+    const engine::UtcClock::TimePoint at{std::chrono::seconds(*utcStart)};
+    world.utc().Advance(at - world.utc().Now());
+  }
   net::NetworkServer::For(world).stopSignal = &gStop;
   // From here a stop signal ends the process within its bound, even while it starts.
   StopWatchdog watchdog(AtomicFileUtility::For(world));
@@ -141,6 +178,9 @@ int RunServer(const engine::CommandLine& args) {
     engine::World::Scope scope(world);
     engine::Log::Info("[Tidewatch] Sunucu başlıyor: port {}, veri klasörü {}", port,
                       world.persistentDataPath().string());
+    if (utcStart)
+      engine::Log::Info("[Tidewatch] Sunucu saati {} UTC'den başlıyor (-utcstart)",
+                        util::FormatUtc(world.utc().Now(), "yyyy-MM-dd HH:mm:ss"));
     // Broken game data or a port that cannot be opened stop the start before the first frame.
     if (!StartDedicatedServer(world)) {
       engine::Log::Error("[Tidewatch] Başlangıç durduruldu: oyun verisi hatalı ya da port açılamadı, sunucu açılmadı");
