@@ -1,6 +1,12 @@
 // tidewatch-devsite: the local stand-in of the game's website.
-//   tidewatch-devsite [-port 8090] [-host 127.0.0.1] [-datadir PATH] [-tokendays 30]
+//   tidewatch-devsite [-port 8090] [-host 127.0.0.1] [-datadir PATH] [-tokendays 30] [-utcstart UNIX_SECONDS]
+// "-utcstart" starts the site's clock (token lifetimes, the login throttle) at that moment and
+// runs it on at real pace, as the game server's switch of the same name does, so that the two
+// agree on the time.
+#include <charconv>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +15,8 @@
 #include "DevSite.h"
 
 namespace {
+// The latest moment "-utcstart" takes: the last second of 2099 UTC, as for the game server.
+constexpr int64_t kLatestUtcStart = 4102444799;
 tdw::devsite::DevSite* gSite = nullptr;
 extern "C" void OnStop(int) {
   // httplib's stop only flips flags and shuts the listening socket down.
@@ -42,8 +50,24 @@ int main(int argc, char** argv) {
         return 2;
       }
       o.tokenLifetime = std::chrono::hours(24 * days);
+    } else if (a == "-utcstart") {
+      const char* raw = next();
+      const std::string_view v = raw ? raw : "";
+      int64_t start = -1;
+      const auto [at, ec] = std::from_chars(v.data(), v.data() + v.size(), start);
+      if (v.empty() || ec != std::errc() || at != v.data() + v.size() || start < 0 || start > kLatestUtcStart) {
+        std::fprintf(stderr, "tidewatch-devsite: -utcstart needs a moment in unix seconds (0..%lld)\n",
+                     static_cast<long long>(kLatestUtcStart));
+        return 2;
+      }
+      // Whole seconds since the start on a clock that never steps, added to the moment.
+      o.clock = [start, from = std::chrono::steady_clock::now()] {
+        return start +
+               std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - from).count();
+      };
     } else {
-      std::fprintf(stderr, "usage: tidewatch-devsite [-port N] [-host ADDR] [-datadir PATH] [-tokendays N]\n");
+      std::fprintf(stderr,
+                   "usage: tidewatch-devsite [-port N] [-host ADDR] [-datadir PATH] [-tokendays N] [-utcstart UNIX_SECONDS]\n");
       return 2;
     }
   }
