@@ -2,11 +2,14 @@
 // What every end-to-end run stands on: the shipped protocol, a scratch folder, the website
 // stand-in on a port the system picks, and the real dedicated server started on the scratch
 // folder against that website. Times are seconds on the real clock since the rig was made.
+// The world's date is the rig's own: the website and every server it starts run their UTC
+// clocks from one fixed moment, so no run depends on the day or the hour it happens to meet.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -33,6 +36,11 @@ inline constexpr double kStopBoundSeconds = 10;
 inline constexpr double kStopWaitSeconds = kStopBoundSeconds + 20;
 inline constexpr int kStopAtBoundStatus = 3;
 inline constexpr double kStartWaitSeconds = 180;
+
+// The moment every run's world starts from: 2030-06-12 12:00:00 UTC, a Wednesday three hours
+// after the game day's turn at 09:00 and well inside its month, so that no run meets a day
+// or a month end.
+inline constexpr int64_t kWorldStartUnix = 1907496000;
 
 // Stops `server` with SIGTERM and judges the end. A clean stop (exit 0) passes, and so does a
 // stop at the bound whose save writer put every queued save on disk: a starved machine can
@@ -90,7 +98,8 @@ class Rig {
     protocol_ = bot::GameProtocol::Load(error);
     if (!protocol_) return "set-up: " + error;
     devsite_ = std::make_unique<test::ChildProcess>(
-        TDW_DEVSITE_BINARY, std::vector<std::string>{"-port", "0", "-datadir", (dir_ / "devsite").string()});
+        TDW_DEVSITE_BINARY, std::vector<std::string>{"-port", "0", "-datadir", (dir_ / "devsite").string(), "-utcstart",
+                                                     std::to_string(utcNow())});
     if (!devsite_->Started()) return "website: not started";
     const std::string out = devsite_->ReadUntil("dinleniyor", std::chrono::seconds(20));
     std::smatch url;
@@ -115,6 +124,12 @@ class Rig {
   bot::ServerProcess& server() { return server_; }
   uint16_t port() const { return port_; }
   double now() const { return std::chrono::duration<double>(Clock::now() - t0_).count(); }
+  // The world's UTC in unix seconds: the fixed start moment plus the whole seconds since the
+  // rig was made. The website and each server start their clocks here, so a restarted server
+  // goes on from about where the last one was.
+  int64_t utcNow() const { return kWorldStartUnix + static_cast<int64_t>(now()); }
+  // The switch that starts a server's clock at utcNow(), for a server a case starts itself.
+  std::vector<std::string> ClockSwitch() const { return {"-utcstart", std::to_string(utcNow())}; }
 
   // Starts the server on a free loopback port and waits for it to listen; the bound only ends a
   // start that hangs (a starved machine takes minutes to load the game with the sanitizers).
@@ -124,6 +139,8 @@ class Rig {
     // The daily restart would end a run that meets 09:00 UTC: these runs do not depend on the
     // time of day (the restart sequence has its own tests).
     std::vector<std::string> args{"-website", website_, "-restartutc", "off"};
+    const std::vector<std::string> clock = ClockSwitch();
+    args.insert(args.end(), clock.begin(), clock.end());
     args.insert(args.end(), extra.begin(), extra.end());
     SeedFields();
     if (!port_ || !server_.Start(TDW_BINARY, port_, serverData(), args)) return false;

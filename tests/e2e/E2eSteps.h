@@ -136,12 +136,11 @@ inline void ArmHunter(int account) {
   PlayerSaveUtility::SaveString(account, PlayerSessionSaveOnline::SelectedAmmoKey, "ball");
 }
 
-// The green map's hull prize for three more days (on the clock the server reads): 2.500 hit
-// points on top of the design's maximum, for a sailor who must outlast a long fight.
-inline void GiveHullPrize(int account) {
-  const int64_t now =
-      std::chrono::duration_cast<std::chrono::seconds>(PlayerLoginBonusOnline::UtcNow().time_since_epoch()).count();
-  PlayerSaveUtility::SaveLong(account, "BonusMap_HullEnd_0", now + 3 * 86400);
+// The green map's hull prize for three more days from `utcNow` (the world's clock, in unix
+// seconds): 2.500 hit points on top of the design's maximum, for a sailor who must outlast a
+// long fight.
+inline void GiveHullPrize(int account, int64_t utcNow) {
+  PlayerSaveUtility::SaveLong(account, "BonusMap_HullEnd_0", utcNow + 3 * 86400);
 }
 
 // Both accounts as sailors who left off at sea, written through the server's own save store

@@ -282,7 +282,7 @@ TEST_F(PlayerEndToEnd, TheWinterBlockFillsWithFloesAndMiniShipsAndASinkingPaysCo
     ArmHunter(player->id);
     // The chase crosses the reach of the map's other mini ships and computer ships, which all
     // fire at it: a plain hull can sink before the target does.
-    GiveHullPrize(player->id);
+    GiveHullPrize(player->id, rig.utcNow());
     PlayerSaveUtility::SaveInt(player->id, PlayerSessionSaveOnline::HpKey, 1'000'000);
     files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
@@ -395,9 +395,8 @@ TEST_F(PlayerEndToEnd, AWinterSailorOpensTodaysCalendarBoxAndReadsItsGiftStandin
   const std::string serverData = rig.serverData();
   const auto player = Register("takvimci");
   ASSERT_TRUE(player);
-  // The real server keeps the real date: the run starts ten minutes before this one.
-  const auto wallNow = std::chrono::system_clock::now();
-  const int64_t run = util::ToTicks(wallNow - 10min);
+  // The run started ten minutes before the world's clock stands now, on the same game day.
+  const int64_t run = util::ToTicks(util::SysTime{std::chrono::seconds(rig.utcNow())} - 10min);
   test::WriteText(std::filesystem::path(serverData) / "winter" / "winter_state.txt", "1;" + std::to_string(run));
   {
     bot::AccountFiles files(serverData, "e2e-calendar");

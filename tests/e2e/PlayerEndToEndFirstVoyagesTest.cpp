@@ -456,8 +456,10 @@ TEST_F(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDa
   auto startAndStop = [&]() -> bool {
     ++starts;
     const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
-    // No daily restart: a start that met 09:00 UTC would end itself (the rig's starts do the same).
-    if (!port || !server.Start(TDW_BINARY, port, serverData, {"-restartutc", "off"})) return false;
+    // No daily restart, and the world's clock of the rig (the rig's starts do the same).
+    std::vector<std::string> switches{"-restartutc", "off"};
+    for (const std::string& s : rig.ClockSwitch()) switches.push_back(s);
+    if (!port || !server.Start(TDW_BINARY, port, serverData, switches)) return false;
     const auto until = Clock::now() + 60s;
     while (!server.listening() && server.Pump() && Clock::now() < until) std::this_thread::sleep_for(5ms);
     if (!server.listening()) return false;
@@ -487,10 +489,10 @@ TEST_F(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDa
 
   ASSERT_TRUE(startAndStop()) << "second start and SIGTERM: " << stopped.message() << "\n" << server.Tail();
   const Left second = read();
-  // The game day turns at 09:00 UTC: only a second start that crossed it charges again.
-  const int64_t expected = second.taxDay == first.taxDay ? 950 : 903;
-  EXPECT_EQ(second.gold101, expected) << "the same game day charges nothing";
-  EXPECT_EQ(second.gold102, expected);
+  // Both starts fall on one game day of the rig's clock, hours before the day turns at 09:00 UTC.
+  EXPECT_EQ(second.taxDay, first.taxDay);
+  EXPECT_EQ(second.gold101, 950) << "the same game day charges nothing";
+  EXPECT_EQ(second.gold102, 950);
   EXPECT_EQ(taxLines(second.logs), 2);
 }
 
@@ -698,7 +700,7 @@ TEST_F(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart
     ArmHunter(player->id);
     // Five fights in a row on a level-1 hull: the skiffs' fire can sink it before the fifth
     // skiff goes down on a slow machine.
-    GiveHullPrize(player->id);
+    GiveHullPrize(player->id, rig.utcNow());
     PlayerSaveUtility::SaveInt(player->id, "QuestXp", 10000);
     files.AtSea(player->id, kTrophyMap, kMapLayer, home);
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";

@@ -307,7 +307,7 @@ TEST_F(PlayerEndToEnd, ARunningHullPrizeRaisesTheMaximumAndARestartKeepsTheHitPo
   {
     bot::AccountFiles files(serverData, "e2e-hull-prize");
     ArmHunter(player->id);
-    GiveHullPrize(player->id);
+    GiveHullPrize(player->id, rig.utcNow());
     files.AtSea(player->id, kMapNumber, kMapLayer, home);
     files.AtSea(plain->id, kMapNumber, kMapLayer, plainHome);
     // Both left off whole: more hit points than any maximum, which the login caps.

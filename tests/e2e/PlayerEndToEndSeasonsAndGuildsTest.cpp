@@ -84,7 +84,7 @@ TEST_F(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADail
       engine::ReadFileText(engine::SourceDataDir() / DailyMissionDefinition::kFile), errors);
   ASSERT_TRUE(missions) << "daily mission catalogue unreadable";
   const std::string today = PlayerLoginBonusOnline::DayKey(
-      PlayerLoginBonusOnline::GameDate(std::chrono::system_clock::now(), PlayerLoginBonusOnline::DefaultRestartHour,
+      PlayerLoginBonusOnline::GameDate(util::SysTime{std::chrono::seconds(rig.utcNow())}, PlayerLoginBonusOnline::DefaultRestartHour,
                                        PlayerLoginBonusOnline::DefaultRestartMinute));
   const DailyMissionDefinition::Mission* hunt = nullptr;
   for (const auto* m : DailyMissionDefinition::PickForDay(*missions, today, 1))
@@ -427,7 +427,7 @@ TEST_F(PlayerEndToEnd, TheIslandSlotFileIsRescaledAtStartAndAConstructionDueWhil
   const std::string serverData = (dir / "server").string();
   std::filesystem::create_directories(std::filesystem::path(serverData) / "islands");
   const std::filesystem::path slots = std::filesystem::path(serverData) / "islands" / "island_slots.dat";
-  const int64_t past = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() - 600;
+  const int64_t past = rig.utcNow() - 600;
   test::WriteText(slots, "3\t1\t1\t2500000\n3\t2\t1\t0\tTrue\t" + std::to_string(past) + "\tFalse\t0\n");
   auto tier1 = nlohmann::json::parse(engine::ReadFileText(engine::SourceDataDir() / "Tower" / "tier1.json").value_or(""),
                                      nullptr, false);
@@ -440,7 +440,9 @@ TEST_F(PlayerEndToEnd, TheIslandSlotFileIsRescaledAtStartAndAConstructionDueWhil
   bot::ServerProcess server;
   server.KeepLogIn((dir / "server.log").string());
   const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
-  ASSERT_TRUE(port && server.Start(TDW_BINARY, port, serverData, {"-restartutc", "off"}));
+  std::vector<std::string> switches{"-restartutc", "off"};
+  for (const std::string& s : rig.ClockSwitch()) switches.push_back(s);
+  ASSERT_TRUE(port && server.Start(TDW_BINARY, port, serverData, switches));
   const auto until = Clock::now() + 60s;
   while (!server.listening() && server.Pump() && Clock::now() < until) std::this_thread::sleep_for(5ms);
   ASSERT_TRUE(server.listening()) << server.Tail();
@@ -630,9 +632,7 @@ TEST_F(PlayerEndToEnd, APremiumSailorBuysAShippedGoldOfferAtThePreviewedTotal) {
   {
     bot::AccountFiles files(serverData, "e2e-accounts");
     PlayerSaveUtility::SaveLong(player->id, "Wallet_Gold", 100000);
-    PlayerSaveUtility::SaveLong(player->id, "PremiumExpire",
-                                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
-                                    30 * 86400);
+    PlayerSaveUtility::SaveLong(player->id, "PremiumExpire", rig.utcNow() + 30 * 86400);
     files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
