@@ -1,5 +1,6 @@
-// The server's "-utcstart" switch on the real binary: a malformed moment stops the start, and a
-// given one is where the world's UTC clock stands once the server runs, going on at real pace.
+// The "-utcstart" switch on the real binaries: a malformed moment stops the start; a given one
+// is where the server's world clock stands once it runs, going on at real pace, and the website
+// stand-in judges its tokens' lifetimes on it.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
+#include <signal.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,6 +120,54 @@ TEST(ServerWorldClock, TheWorldsClockStartsAtTheGivenMomentAndRunsOn) {
   EXPECT_LE(moved, ms(later->answered - first->asked) + 5);
   EXPECT_GE(moved, ms(later->asked - first->answered) - 5);
   EXPECT_TRUE(e2e::StopWithinBound(server));
+}
+
+// A token made at a moment lasts the site's 30 days from it on the site's clock: a stand-in on
+// the same accounts 29 days later still takes it, one 31 days later no longer does. A moment
+// that is no number stops the stand-in's start.
+TEST(WebsiteWorldClock, TokensLastTheirDaysFromTheStartMoment) {
+  test::TempDir dir;
+  const std::string data = (dir / "devsite").string();
+  {
+    test::ChildProcess bad(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", data, "-utcstart", "12x"});
+    ASSERT_TRUE(bad.Started());
+    const std::string said = bad.ReadUntil("-utcstart needs a moment in unix seconds", 30s);
+    EXPECT_NE(said.find("-utcstart needs a moment in unix seconds"), std::string::npos) << said;
+    EXPECT_EQ(bad.Wait(30s), 2) << bad.Output();
+  }
+  constexpr int64_t kDay = 86400;
+  std::string token;
+  // Starts the stand-in at `moment`, answers /api/me for the token (registering the account
+  // first when there is no token yet) and stops it cleanly; the status, or -1 without an answer.
+  auto meAt = [&](int64_t moment) -> int {
+    test::ChildProcess site(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", data, "-utcstart", std::to_string(moment)});
+    if (!site.Started()) return -1;
+    const std::string out = site.ReadUntil("dinleniyor", 30s);
+    std::smatch url;
+    if (!std::regex_search(out, url, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) {
+      ADD_FAILURE() << "website: no address in its output:\n" << out;
+      return -1;
+    }
+    httplib::Client web("127.0.0.1", std::stoi(url[1]));
+    web.set_read_timeout(30, 0);
+    if (token.empty()) {
+      const auto reg = web.Post(
+          "/api/register",
+          nlohmann::json{{"email", "saat@example.test"}, {"username", "saatci"}, {"password", "deniz-saat-42"}}.dump(),
+          "application/json");
+      const auto body = reg ? nlohmann::json::parse(reg->body, nullptr, false) : nlohmann::json();
+      if (body.is_object() && body.contains("token") && body["token"].is_string()) token = body["token"].get<std::string>();
+      EXPECT_FALSE(token.empty()) << "register: " << (reg ? reg->body : std::string("no answer"));
+    }
+    const auto me = web.Get("/api/me", httplib::Headers{{"Authorization", "Bearer " + token}});
+    site.Signal(SIGTERM);
+    EXPECT_EQ(site.Wait(30s), 0) << "website: not a clean stop\n" << site.Output();
+    return me ? me->status : -1;
+  };
+  const int64_t moment = e2e::kWorldStartUnix;
+  EXPECT_EQ(meAt(moment), 200);
+  EXPECT_EQ(meAt(moment + 29 * kDay), 200) << "the token's 30 days have not passed";
+  EXPECT_EQ(meAt(moment + 31 * kDay), 401) << "the token's 30 days have passed";
 }
 
 }  // namespace
