@@ -489,7 +489,7 @@ TEST_F(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDa
 
   ASSERT_TRUE(startAndStop()) << "second start and SIGTERM: " << stopped.message() << "\n" << server.Tail();
   const Left second = read();
-  // Both starts fall on one game day of the rig's clock, hours before the day turns at 09:00 UTC.
+  // Both starts fall on one game day of the rig's clock, which starts 21 hours before the day turns.
   EXPECT_EQ(second.taxDay, first.taxDay);
   EXPECT_EQ(second.gold101, 950) << "the same game day charges nothing";
   EXPECT_EQ(second.gold102, 950);
