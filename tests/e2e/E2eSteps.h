@@ -154,7 +154,18 @@ inline bool WriteAccounts(const std::string& dataDir, const WebAccount& player, 
   return files.Finish(30000);
 }
 
-// A scripted player and what it has seen.
+// Accounts that left off at sea together, on water by the home map's centre, written through
+// the server's own save store into its data folder before it starts; `more` stores whatever
+// else a case gives them first.
+inline bool AtSeaByTheCentre(const bot::GameProtocol& protocol, const std::string& dataDir, const std::string& world,
+                             std::initializer_list<int> accounts, const std::function<void()>& more = {}) {
+  bot::AccountFiles files(dataDir, world);
+  if (more) more();
+  const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+  for (int account : accounts) files.AtSea(account, kMapNumber, kMapLayer, at);
+  return files.Finish(30000);
+}
+
 // The first line of the server's audit files with the given kind, or "" (the files are written
 // in batches, so a caller waits for it).
 inline std::string AuditLine(const std::string& serverData, const std::string& kind) {

@@ -59,14 +59,9 @@ TEST_F(PlayerEndToEnd, ASailorBidsAtTheAuctionASecondSeesItAndTheBidSurvivesARes
   const auto watcher = Register("seyirci");
   ASSERT_TRUE(watcher);
   constexpr int64_t kGold = 200'000;
-  {
-    bot::AccountFiles files(rig.serverData(), "e2e-auction-accounts");
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, rig.serverData(), "e2e-auction-accounts", {bidder->id, watcher->id}, [&] {
     PlayerSaveUtility::SaveLong(bidder->id, "Wallet_Gold", kGold);
-    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
-    files.AtSea(bidder->id, kMapNumber, kMapLayer, at);
-    files.AtSea(watcher->id, kMapNumber, kMapLayer, at);
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  })) << "account files: not written";
   auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
 
@@ -124,11 +119,7 @@ TEST_F(PlayerEndToEnd, WithTheChampionsEventOnTeamShipsSailTheSailorsMap) {
   const auto player = Register("takimci");
   ASSERT_TRUE(player);
   test::WriteText(std::filesystem::path(serverData) / "champions" / "champions_state.txt", "1");
-  {
-    bot::AccountFiles files(serverData, "e2e-accounts");
-    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-accounts", {player->id})) << "account files: not written";
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   const double started = now();
   Sailor sailor(protocol, "takimci", player->token);
@@ -205,14 +196,9 @@ TEST_F(PlayerEndToEnd, AnAdminOpensTheBlackMarketAndAnnouncesItToASailor) {
   ASSERT_TRUE(admin);
   const auto sailor = Register("dinleyen");
   ASSERT_TRUE(sailor);
-  {
-    bot::AccountFiles files(rig.serverData(), "e2e-accounts");
-    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
-    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
-    files.AtSea(sailor->id, kMapNumber, kMapLayer, at);
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, rig.serverData(), "e2e-accounts", {admin->id, sailor->id}, [&] {
     PlayerSaveUtility::SaveInt(admin->id, "StaffRole", 2);
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  })) << "account files: not written";
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   bot::BotClient a(protocol, "duyurucu", admin->token), b(protocol, "dinleyen", sailor->token);
   SwitchView viewA(protocol, a), viewB(protocol, b);
@@ -398,11 +384,7 @@ TEST_F(PlayerEndToEnd, AWinterSailorOpensTodaysCalendarBoxAndReadsItsGiftStandin
   // The run started ten minutes before the world's clock stands now, on the same game day.
   const int64_t run = util::ToTicks(util::SysTime{std::chrono::seconds(rig.utcNow())} - 10min);
   test::WriteText(std::filesystem::path(serverData) / "winter" / "winter_state.txt", "1;" + std::to_string(run));
-  {
-    bot::AccountFiles files(serverData, "e2e-calendar");
-    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-calendar", {player->id})) << "account files: not written";
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   Watched<WinterCalendarMirror> sailor(protocol, "takvimci", player->token);
   Crew until{rig, {&sailor}};
@@ -549,14 +531,9 @@ TEST_F(PlayerEndToEnd, AnAdminStartsTheInvadersRaidAndASailorsCalendarShowsItsTh
   ASSERT_TRUE(admin);
   const auto player = Register("takvimbakan");
   ASSERT_TRUE(player);
-  {
-    bot::AccountFiles files(rig.serverData(), "e2e-accounts");
-    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
-    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
-    files.AtSea(player->id, kMapNumber, kMapLayer, at);
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, rig.serverData(), "e2e-accounts", {admin->id, player->id}, [&] {
     PlayerSaveUtility::SaveInt(admin->id, "StaffRole", 2);
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  })) << "account files: not written";
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   auto report = [&] { return rig.Report(); };
   Watched<AdminNotices> staff(protocol, "baskinci", admin->token);
@@ -616,14 +593,9 @@ TEST_F(PlayerEndToEnd, AnAdminSearchesASailorByAccountIdAndReadsItsMapAndLevel) 
   ASSERT_TRUE(admin);
   const auto sailor = Register("aranan");
   ASSERT_TRUE(sailor);
-  {
-    bot::AccountFiles files(rig.serverData(), "e2e-search");
-    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
-    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
-    files.AtSea(sailor->id, kMapNumber, kMapLayer, at);
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, rig.serverData(), "e2e-search", {admin->id, sailor->id}, [&] {
     PlayerSaveUtility::SaveInt(admin->id, "StaffRole", 2);
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  })) << "account files: not written";
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   bot::BotClient a(protocol, "arayan", admin->token), b(protocol, "aranan", sailor->token);
   SearchView viewA(protocol, a);

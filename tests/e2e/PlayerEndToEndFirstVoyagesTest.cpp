@@ -302,13 +302,10 @@ TEST_F(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
   ASSERT_TRUE(player);
 
   // --- the account: at sea with 5,000 crystals and 500,000 pearls ---
-  {
-    bot::AccountFiles files(serverData, "e2e-accounts");
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-accounts", {player->id}, [&] {
     PlayerSaveUtility::SaveLong(player->id, "Wallet_Crystal", 5000);
     PlayerSaveUtility::SaveLong(player->id, "Wallet_Pearl", 500000);
-    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  })) << "account files: not written";
   auto shipped = nlohmann::json::parse(engine::ReadFileText(engine::SourceDataDir() / "SkillTree/SkillTreeDatabase.json").value_or(""),
                                        nullptr, false);
   ASSERT_TRUE(shipped.is_object() && shipped["skills"].is_array());
@@ -625,13 +622,7 @@ TEST_F(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudite
   ASSERT_TRUE(speaker);
   const auto listener = Register("dinleyici");
   ASSERT_TRUE(listener);
-  {
-    bot::AccountFiles files(serverData, "e2e-accounts");
-    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
-    files.AtSea(speaker->id, kMapNumber, kMapLayer, at);
-    files.AtSea(listener->id, kMapNumber, kMapLayer, at);
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-accounts", {speaker->id, listener->id})) << "account files: not written";
 
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 

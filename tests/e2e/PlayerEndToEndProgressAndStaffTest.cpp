@@ -440,13 +440,10 @@ TEST_F(PlayerEndToEnd, BattlePointsAndRankSurviveARestartAndTheNpcDamageReachesT
   const std::string rankName = second["rankName"].get<std::string>();
 
   // --- the account: an armed hunter at sea with battle points stored ---
-  {
-    bot::AccountFiles files(serverData, "e2e-accounts");
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-accounts", {player->id}, [&] {
     ArmHunter(player->id);
     PlayerSaveUtility::SaveLong(player->id, "RankBattle", points);
-    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  })) << "account files: not written";
   auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
 
@@ -497,11 +494,7 @@ TEST_F(PlayerEndToEnd, TentaclesFloatOnTheSailorsMapAndLeaveItAlone) {
   const std::string serverData = rig.serverData();
   const auto player = Register("dokunac");
   ASSERT_TRUE(player);
-  {
-    bot::AccountFiles files(serverData, "e2e-accounts");
-    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-accounts", {player->id})) << "account files: not written";
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   Sailor sailor(protocol, "dokunac", player->token);
   Crew until{rig, {&sailor}};
@@ -541,11 +534,7 @@ TEST_F(PlayerEndToEnd, TheAdminConsoleListsTheSailorWithItsGoldForTheTokenOnlyAn
   const std::string serverData = rig.serverData();
   const auto player = Register("konsol");
   ASSERT_TRUE(player);
-  {
-    bot::AccountFiles files(serverData, "e2e-accounts");
-    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-accounts", {player->id})) << "account files: not written";
   // A TCP port on the loopback that was free a moment ago, for the console.
   int consolePort = 0;
   {
@@ -671,11 +660,7 @@ TEST_F(PlayerEndToEnd, ASailorReadsTheExperienceTableWithItsOwnPlaceAndItsRankPr
   const bot::GameProtocol& protocol = rig.protocol();
   const auto sailor = Register("tecrubeli");
   ASSERT_TRUE(sailor);
-  {
-    bot::AccountFiles files(rig.serverData(), "e2e-accounts");
-    files.AtSea(sailor->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
-    ASSERT_TRUE(files.Finish(30000));
-  }
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, rig.serverData(), "e2e-accounts", {sailor->id})) << "account files: not written";
   // Two captains of earlier sessions above the sailor in experience, one of them the best in
   // rank points.
   const std::filesystem::path ranking = std::filesystem::path(rig.serverData()) / "ranking";
@@ -730,14 +715,9 @@ TEST_F(PlayerEndToEnd, GoldGivenToAnOfflineAccountArrivesAtItsNextLogin) {
   ASSERT_TRUE(admin);
   const auto away = Register("uzaktaki");
   ASSERT_TRUE(away);
-  {
-    bot::AccountFiles files(serverData, "e2e-accounts");
-    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
-    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
-    files.AtSea(away->id, kMapNumber, kMapLayer, at);
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-accounts", {admin->id, away->id}, [&] {
     PlayerSaveUtility::SaveInt(admin->id, "StaffRole", 2);
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  })) << "account files: not written";
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   auto report = [&] { return rig.Report(); };
   const std::filesystem::path pending =

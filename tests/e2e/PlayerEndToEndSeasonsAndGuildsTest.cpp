@@ -549,13 +549,10 @@ TEST_F(PlayerEndToEnd, WhileTheWinterEventRunsCookiesBuyAmmunitionAndCoinsBuyAPu
   ASSERT_TRUE(player);
   const std::string run = "638700000000000000";
   test::WriteText(std::filesystem::path(serverData) / "winter" / "winter_state.txt", "1;" + run);
-  {
-    bot::AccountFiles files(serverData, "e2e-accounts");
-    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-accounts", {player->id}, [&] {
     PlayerSaveUtility::SaveLong(player->id, "Wallet_Coin", 50);
     PlayerSaveUtility::SaveString(player->id, "Winter_Event", run + "|0|0|0|0|0|100|0");
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  })) << "account files: not written";
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   bot::BotClient client(protocol, "kiscoban", player->token);
   WinterView view(protocol, client);
@@ -629,13 +626,10 @@ TEST_F(PlayerEndToEnd, APremiumSailorBuysAShippedGoldOfferAtThePreviewedTotal) {
   const std::string serverData = rig.serverData();
   const auto player = Register("premiumalici");
   ASSERT_TRUE(player);
-  {
-    bot::AccountFiles files(serverData, "e2e-accounts");
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-accounts", {player->id}, [&] {
     PlayerSaveUtility::SaveLong(player->id, "Wallet_Gold", 100000);
     PlayerSaveUtility::SaveLong(player->id, "PremiumExpire", rig.utcNow() + 30 * 86400);
-    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  })) << "account files: not written";
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   Sailor buyer(protocol, "premiumalici", player->token);
   Crew until{rig, {&buyer}};
@@ -836,11 +830,7 @@ TEST_F(PlayerEndToEnd, AGuildLeaderBuildsATowerInAnEmptySlotOfItsIslandAndReadsT
                            std::to_string(id) + ":kuleci:2:5\n\n\n\n\n\n");
   write("player_guild_" + std::to_string(id) + ".dat", "7");
   write("islands/island_owners.dat", "3\t7\t0\tAB\t1700000000\n");
-  {
-    bot::AccountFiles files(data.string(), "e2e-tower-accounts");
-    files.AtSea(id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
-    ASSERT_TRUE(files.Finish(30000));
-  }
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, data.string(), "e2e-tower-accounts", {id})) << "account files: not written";
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   auto slotFile = [&] { return engine::ReadFileText(data / "islands" / "island_slots.dat").value_or(""); };
   auto tier0 = nlohmann::json::parse(engine::ReadFileText(engine::SourceDataDir() / "Tower" / "tier0.json").value_or(""),

@@ -118,16 +118,11 @@ TEST_F(PlayerEndToEnd, ADefaultAdminLogsInAsAdminAndABannedAccountIsTurnedAway) 
   ASSERT_TRUE(admin);
   const auto banned = Register("yasakli");
   ASSERT_TRUE(banned);
-  {
-    bot::AccountFiles files(serverData, "e2e-accounts");
-    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
-    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
-    files.AtSea(banned->id, kMapNumber, kMapLayer, at);
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-accounts", {admin->id, banned->id}, [&] {
     PlayerSaveUtility::SaveLong(banned->id, "StaffBanUntil", -1);
     PlayerSaveUtility::SaveString(banned->id, "StaffBanReason", "hile");
     PlayerSaveUtility::SaveString(banned->id, "StaffBannedBy", "Amiral");
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  })) << "account files: not written";
   test::WriteText(std::filesystem::path(serverData) / "default_admin_ids.txt", " " + std::to_string(admin->id) + " \n");
 
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
@@ -180,13 +175,7 @@ TEST_F(PlayerEndToEnd, ABanFieldThatHoldsNoNumberSendsNothingAndTheSailorStillLo
   ASSERT_TRUE(admin);
   const auto sailor = Register("tayfa");
   ASSERT_TRUE(sailor);
-  {
-    bot::AccountFiles files(serverData, "e2e-accounts");
-    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
-    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
-    files.AtSea(sailor->id, kMapNumber, kMapLayer, at);
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-accounts", {admin->id, sailor->id})) << "account files: not written";
   test::WriteText(std::filesystem::path(serverData) / "default_admin_ids.txt", std::to_string(admin->id) + "\n");
 
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
@@ -249,14 +238,9 @@ TEST_F(PlayerEndToEnd, StopsWithinItsBoundTwentyTimesWhileBusyAndKeepsEveryPurch
   ASSERT_TRUE(buyerAccount);
   const auto fighterAccount = Register("durdurmasavasci");
   ASSERT_TRUE(fighterAccount);
-  {
-    bot::AccountFiles files(serverData, "e2e-accounts");
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-accounts", {buyerAccount->id, fighterAccount->id}, [&] {
     PlayerSaveUtility::SaveLong(buyerAccount->id, "Wallet_Gold", 10000000);
-    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
-    files.AtSea(buyerAccount->id, kMapNumber, kMapLayer, at);
-    files.AtSea(fighterAccount->id, kMapNumber, kMapLayer, at);
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  })) << "account files: not written";
   const auto market = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerMarketBuyerOnline"));
   constexpr uint32_t kBuy = net::RemoteCallId("PlayerMarketBuyerOnline", "CmdBuyMarketItemFrom");
   constexpr uint32_t kStartAttack = net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack");
@@ -301,11 +285,7 @@ TEST_F(PlayerEndToEnd, TheWebsiteReceivesTheTopListsAndASailorReadsItsOwnRanking
   const bot::GameProtocol& protocol = rig.protocol();
   const auto sailor = Register("siralama");
   ASSERT_TRUE(sailor);
-  {
-    bot::AccountFiles files(rig.serverData(), "e2e-accounts");
-    files.AtSea(sailor->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
-    ASSERT_TRUE(files.Finish(30000));
-  }
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, rig.serverData(), "e2e-accounts", {sailor->id})) << "account files: not written";
   // The sailor's standing from an earlier session, and the same key in both data folders.
   const std::filesystem::path ranking = std::filesystem::path(rig.serverData()) / "ranking";
   std::filesystem::create_directories(ranking);
@@ -486,11 +466,7 @@ TEST_F(PlayerEndToEnd, TheDaysEventQuestsReachTheSailorAndSurviveARestart) {
   const std::string serverData = rig.serverData();
   const auto player = Register("etkinlik");
   ASSERT_TRUE(player);
-  {
-    bot::AccountFiles files(serverData, "e2e-accounts");
-    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, serverData, "e2e-accounts", {player->id})) << "account files: not written";
   const std::vector<std::string> switches{"-freedom", "on"};
   ASSERT_TRUE(startServer(switches)) << "server start: not listening" << report();
 
@@ -762,14 +738,9 @@ TEST_F(PlayerEndToEnd, ASailorSpiesOnAnotherAndPaysThePearlFee) {
   const auto target = Register("hedefci");
   ASSERT_TRUE(target);
   constexpr int64_t kPearls = 500, kFee = 100;  // the spy component's fee
-  {
-    bot::AccountFiles files(rig.serverData(), "e2e-spy-accounts");
+  ASSERT_TRUE(AtSeaByTheCentre(protocol, rig.serverData(), "e2e-spy-accounts", {asker->id, target->id}, [&] {
     PlayerSaveUtility::SaveLong(asker->id, "Wallet_Pearl", kPearls);
-    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
-    files.AtSea(asker->id, kMapNumber, kMapLayer, at);
-    files.AtSea(target->id, kMapNumber, kMapLayer, at);
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
+  })) << "account files: not written";
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   Watched<SpyMirror> a(protocol, "casus", asker->token);
