@@ -274,6 +274,22 @@ void TopBarMenu::ArrangeTabs() {
   }
   if (auto* t = top.Get(); t && t->adminButton.Get())
     PlaceIn(RectTransform::Of(t->adminButton->Owner()), {1, 0.5f}, {1, 0.5f}, {x - 6, 0}, {AdminSize, AdminSize});
+  arrangedShape_ = BarShape();
+}
+
+uint64_t TopBarMenu::BarShape() const {
+  const RectTransform* b = bar.Get();
+  if (!b) return 0;
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  for (const GameObject* c : b->gameObject().children()) {
+    mix(reinterpret_cast<uintptr_t>(c));
+    mix(c->activeSelf() ? 1 : 2);
+  }
+  return h;
 }
 
 std::string TopBarMenu::LocationOf(engine::World& world) {
@@ -314,7 +330,9 @@ void TopBarMenu::RefreshBubble() {
 void TopBarMenu::LateUpdate() {
   if (!top.Get()) return;
   const double now = world().time().unscaledTime;
-  if (now >= nextArrange) ArrangeTabs();
+  // A button added, removed, shown or hidden moves the tabs after it: in this frame, before
+  // the pointer can reach a tab that is about to move.
+  if (now >= nextArrange || BarShape() != arrangedShape_) ArrangeTabs();
   if (now >= nextLocation) UpdateLocation();
   RefreshBubble();
 }

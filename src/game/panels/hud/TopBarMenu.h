@@ -2,8 +2,10 @@
 // The top bar in play: a thin black strip 23 units high whose known buttons become text tabs
 // (a left and a right group, squeezed on narrow screens), with the chat bubble at the far
 // left, the map location and the gold and pearl read-out in the middle; the buttons it does
-// not know as tabs are hidden. Buttons that other panels add later become tabs at the next
-// arrangement (every 0.25 s), and a language change relabels the tabs at the next frame.
+// not know as tabs are hidden. The strip arranges itself every 0.25 s and at once in the
+// frame the bar's buttons change (one added, removed, shown or hidden), so a button another
+// panel adds never lies untidied over the tabs; a language change relabels them at the next
+// frame.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -100,6 +102,9 @@ class TopBarMenu : public engine::Component {
  private:
   void StyleTab(const TabEntry& tab, float w);
   void LayoutCurrency();
+  // A digest of the bar's children and whether each is shown, as last arranged.
+  uint64_t BarShape() const;
+  uint64_t arrangedShape_ = 0;
   uint64_t languageSub_ = 0;
   bool activeCounted_ = false;
 };

@@ -1,7 +1,8 @@
 // The top bar's menu strip on a headless HUD: tab widths for bar widths, the phone margin,
-// buttons added later, hidden buttons, the icon layout standing still, the location line,
-// the generated tab picture, a language change, the chat bubble, and a picture of the strip
-// with its tabs, location and currencies and one of the logout countdown box.
+// buttons added later (tidied in the frame they come), hidden buttons, the icon layout
+// standing still, the location line, the generated tab picture, a language change, the chat
+// bubble, and a picture of the strip with its tabs, location and currencies and one of the
+// logout countdown box.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +125,31 @@ TEST(TopBarMenu, LaterButtonsBecomeTabsOrHideAndTheIconLayoutStandsStill) {
   EXPECT_EQ(RectTransform::Of(r.top->questButton->Owner())->anchoredPosition.x, before.x);
   EXPECT_EQ(r.top->logbookButton->Owner()->transform().localScale.x, 0) << "the logbook is hidden too";
   EXPECT_FALSE(r.Bar()->FindChild("Rope")->activeSelf());
+}
+
+TEST(TopBarMenu, AButtonAddedShownOrHiddenMovesTheTabsAfterItInThatFrame) {
+  MenuRig r;
+  const float w = r.Tab("ShipPanelButton")->sizeDelta.x;
+  const float shipAt = r.Tab("ShipPanelButton")->anchoredPosition.x;
+  GameObject* castle = r.AddButton("CastleButton");
+  GameObject* invite = r.AddButton("InviteButton");
+  r.EnsureLayout();
+  // One frame, far inside the strip's 0.25 s round: a pointer aimed at the ship tab after it
+  // must find the ship tab there.
+  r.hud.Step();
+  EXPECT_EQ(r.Label("CastleButton"), "Kale");
+  EXPECT_FLOAT_EQ(r.Tab("CastleButton")->anchoredPosition.x, shipAt);
+  EXPECT_FLOAT_EQ(r.Tab("ShipPanelButton")->anchoredPosition.x, shipAt + w);
+  EXPECT_EQ(invite->transform().localScale.x, 0) << "a button the strip hides is hidden at once";
+  const struct {
+    bool shown;
+    float shipAt;
+  } steps[] = {{false, shipAt}, {true, shipAt + w}};
+  for (const auto& s : steps) {
+    castle->SetActive(s.shown);
+    r.hud.Step();
+    EXPECT_FLOAT_EQ(r.Tab("ShipPanelButton")->anchoredPosition.x, s.shipAt) << s.shown;
+  }
 }
 
 TEST(TopBarMenu, TabsDropTheirTooltipsButADimmedTabKeepsItsOwn) {
