@@ -303,22 +303,67 @@ bool ClientDriver::Drag(Vec2 from, Vec2 to, int button, int steps) {
   return true;
 }
 
-bool ClientDriver::Click(std::string_view name, int button) {
+std::optional<Vec2> ClientDriver::Aim(std::string_view name) {
   engine::GameObject* target = Find(name);
-  if (!target) return Fail("no active object named \"" + std::string(name) + "\"");
-  auto pixel = PixelOf(name);
-  if (!pixel) return Fail("\"" + std::string(name) + "\" has no place on the frame");
-  if (ui::RectTransform::Of(target)) {
-    // An interface object must be what the pointer reaches there, not something over it.
-    engine::GameObject* top = TopmostAt(*pixel);
-    bool reached = false;
-    for (auto* g = top; g && !reached; g = g->parent()) reached = g == target;
-    for (auto* g = target; g && !reached; g = g->parent()) reached = g == top;
-    if (!reached)
-      return Fail("\"" + std::string(name) + "\" is covered by \"" + (top ? top->name() : std::string("nothing")) +
-                  "\" at its centre");
+  if (!target) {
+    Fail("no active object named \"" + std::string(name) + "\"");
+    return std::nullopt;
   }
-  return Press(*pixel, button);
+  auto pixel = PixelOf(name);
+  if (!pixel) {
+    Fail("\"" + std::string(name) + "\" has no place on the frame");
+    return std::nullopt;
+  }
+  if (!ui::RectTransform::Of(target)) return pixel;
+  if (Reaches(target, *pixel)) return pixel;
+  engine::GameObject* top = TopmostAt(*pixel);
+  Fail("\"" + std::string(name) + "\" is covered by \"" + (top ? top->name() : std::string("nothing")) + "\" at its centre");
+  return std::nullopt;
+}
+
+bool ClientDriver::Reaches(const engine::GameObject* target, Vec2 pixel) {
+  // An interface object must be what the pointer reaches there, not something over it.
+  engine::GameObject* top = TopmostAt(pixel);
+  for (auto* g = top; g; g = g->parent())
+    if (g == target) return true;
+  for (auto* g = target; g; g = g->parent())
+    if (g == top) return true;
+  return false;
+}
+
+bool ClientDriver::Click(std::string_view name, int button) {
+  auto pixel = Aim(name);
+  if (!pixel) return false;
+  if (!ui::RectTransform::Of(Find(name))) return Press(*pixel, button);
+  if (pixel->x < 0 || pixel->y < 0 || pixel->x >= options_.width || pixel->y >= options_.height)
+    return Fail("the pixel lies outside the frame");
+  // The pointer arrives first, as a player's would. That frame may move the target or put
+  // something over it (a layout tidying up, a window opening): the press goes where the
+  // target is once the pointer rests on it, within a bound.
+  render::Input& in = render::Input::Of(client_);
+  constexpr int kFramesToSettle = 30;
+  for (int frame = 0;; ++frame) {
+    in.QueueMouseMove(ToInput(*pixel));
+    Frame();
+    engine::GameObject* target = Find(name);
+    if (target && Reaches(target, *pixel)) break;
+    if (frame == kFramesToSettle) {
+      const std::string why = Aim(name) ? std::string("it keeps moving") : lastError();
+      return Fail("\"" + std::string(name) + "\" did not come to rest under the pointer in " +
+                  std::to_string(kFramesToSettle) + " frames: " + why);
+    }
+    if (auto again = target ? PixelOf(name) : std::nullopt;
+        again && again->x >= 0 && again->y >= 0 && again->x < options_.width && again->y < options_.height)
+      pixel = again;
+  }
+  const Vec2 p = ToInput(*pixel);
+  in.QueueMouseMove(p);
+  in.QueueMouseButton(button, true);
+  Frame();
+  in.QueueMouseMove(p);
+  in.QueueMouseButton(button, false);
+  Frame();
+  return true;
 }
 
 bool ClientDriver::ClickAt(Vec2 pixel, int button) { return Press(pixel, button); }

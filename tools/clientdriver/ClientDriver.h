@@ -12,6 +12,7 @@
 //   0     wait NAME [SECONDS]       until an active object of that name exists (real-time limit,
 //                                   default 30); the script's clock stands still meanwhile
 //   0.5   click NAME [right]        the object's centre; fails when something else lies on top
+//                                   (aimed again where a frame moved or covered it)
 //   0.5   click-at X Y [right]      a pixel of the frame
 //   0.5   click-world X Y [right]   a point of the world, through the main camera
 //   0.5   move X Y | move NAME      the pointer only
@@ -163,6 +164,9 @@ class ClientDriver {
   Vec2 ToPixel(Vec2 input) const;
   bool Fail(std::string message);
   bool Press(Vec2 pixel, int button);
+  // A named object's centre where the pointer reaches it, or nullopt with the reason.
+  std::optional<Vec2> Aim(std::string_view name);
+  bool Reaches(const engine::GameObject* target, Vec2 pixel);
   bool RunStep(const Action& a);
 
   engine::World& client_;

@@ -1,12 +1,13 @@
 // The top bar's menu strip on a headless HUD: tab widths for bar widths, the phone margin,
 // buttons added later (tidied in the frame they come), hidden buttons, the icon layout
 // standing still, the location line, the generated tab picture, a language change, the chat
-// bubble, and a picture of the strip with its tabs, location and currencies and one of the
-// logout countdown box.
+// bubble, a driven click on a tab that moves as the pointer arrives, and a picture of the strip
+// with its tabs, location and currencies and one of the logout countdown box.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "ClientDriver.h"
 #include "game/panels/HudRigs.h"
 #include "engine/GameObject.h"
 #include "game/data/LocalizationManager.h"
@@ -150,6 +151,27 @@ TEST(TopBarMenu, AButtonAddedShownOrHiddenMovesTheTabsAfterItInThatFrame) {
     r.hud.Step();
     EXPECT_FLOAT_EQ(r.Tab("ShipPanelButton")->anchoredPosition.x, s.shipAt) << s.shown;
   }
+}
+
+TEST(TopBarMenu, AClickAimedJustBeforeTheTabsMoveLandsOnItsTab) {
+  MenuRig r(true);
+  clientdriver::ClientDriver driver(r.w(), {.width = 1920, .height = 1080});
+  int ship = 0, castle = 0;
+  {
+    engine::World::Scope s(r.w());
+    r.top->shipPanelButton->onClick.AddListener([&] { ++ship; });
+  }
+  // The castle tab comes in the frame the pointer arrives over the ship tab, which moves aside.
+  GameObject* added = r.AddButton("CastleButton");
+  {
+    engine::World::Scope s(r.w());
+    added->GetComponent<ui::Button>()->onClick.AddListener([&] { ++castle; });
+  }
+  const auto before = driver.PixelOf("ShipPanelButton");
+  ASSERT_TRUE(driver.Click("ShipPanelButton")) << driver.lastError();
+  EXPECT_NE(driver.PixelOf("ShipPanelButton")->x, before->x) << "the ship tab moved under the pointer";
+  EXPECT_EQ(ship, 1);
+  EXPECT_EQ(castle, 0);
 }
 
 TEST(TopBarMenu, TabsDropTheirTooltipsButADimmedTabKeepsItsOwn) {
