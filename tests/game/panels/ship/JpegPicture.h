@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace tdw::test {
 
 inline std::string JpegPicture(int width, int height) {
@@ -16,18 +18,14 @@ inline std::string JpegPicture(int width, int height) {
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
   SDL_Rect top{0, 0, width, height / 2};
   SDL_FillRect(s, &top, SDL_MapRGBA(s->format, 255, 0, 0, 255));
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("tidewatch-photo-" + std::to_string(width) + "x" + std::to_string(height) + ".jpg");
+  // The writer wants a file: one in a folder of this call's own, as tests run side by side.
+  const TempDir dir;
+  const auto path = dir / "photo.jpg";
   const bool ok = IMG_SaveJPG(s, path.string().c_str(), 90) == 0;
   SDL_FreeSurface(s);
   if (!ok) return {};
-  std::string bytes;
-  {
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  std::filesystem::remove(path);
-  return bytes;
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace tdw::test
