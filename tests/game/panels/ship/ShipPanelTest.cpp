@@ -373,6 +373,11 @@ TEST(ShipPanel, TheSupportPageListsTheShipsHelpInItsOrder) {
     ASSERT_TRUE(buffs->ServerAddGunLoaderDays(1));
     r.Server<PlayerItemInventoryOnline>()->ServerAddItem("chest_key", 2);
   }
+  // The page reads the client's copies: the last grants have reached them.
+  ASSERT_TRUE(r.driver->WaitUntil([&] {
+    return r.Client<PlayerTimedBuffOnline>()->gunLoaderEndUnix > 0 &&
+           r.Client<PlayerItemInventoryOnline>()->GetItemAmount("chest_key") == 2;
+  }));
   ASSERT_TRUE(r.driver->Click("ShipPanelButton")) << r.driver->lastError();
   ASSERT_TRUE(r.driver->Click("SupportTab")) << r.driver->lastError();
   ShipSupportPageUI* page = r.panel->supportPage.Get()->GetComponent<ShipSupportPageUI>();
