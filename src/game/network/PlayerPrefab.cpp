@@ -1,7 +1,10 @@
 // The player object: one networked object per connection with one component per feature.
 // Server and clients build it from the same prefab; it gathers the components of every
-// folder, views included, so it sits with the wiring.
+// folder, views included, so it sits with the wiring. A dedicated server draws nothing: its
+// player objects carry the same networked components in the same order, and none of the
+// parts that only draw the ship (its sprites, rings, bars, labels and effect objects).
 #include "engine/World.h"
+#include "game/common/DedicatedServer.h"
 #include "game/network/GameModules.h"
 #include "game/admin/AdminSystem.h"
 #include "game/shell/PlayerStatsTestInput.h"
@@ -108,8 +111,8 @@ void AddHitPointBar(engine::World& world, engine::GameObject& ship) {
 
 // What makes the ship selectable and steerable by clicks: its marker with the selection
 // circle, the own-ship ring, click-to-move and the snap helper. Only clients test clicks
-// against ships, so the server gets no target collider.
-void AddTargetingParts(engine::World& world, engine::GameObject& ship) {
+// against ships, so the server gets no target collider; the rings only where the ship is drawn.
+void AddTargetingParts(engine::World& world, engine::GameObject& ship, bool drawn) {
   auto ringSprite = [&](const char* name, const char* path) {
     auto* ring = world.CreateObject(name, &ship);
     ring->transform().localScale = {1.6f, 1.6f, 1};
@@ -120,11 +123,14 @@ void AddTargetingParts(engine::World& world, engine::GameObject& ship) {
     return ring;
   };
   auto* marker = ship.AddComponent<TargetableEntity>();
-  marker->selectionCircle = ringSprite("SelectionCircle", "Targeting/selection_circle.png");
-  // The red ring of a ship that attacks the local player (the combat panel switches it).
-  ringSprite("EnemyAttackRing", "Targeting/selection_circle.png")->GetComponent<render::SpriteRenderer>()->color =
-      render::Color::FromBytes(230, 40, 30, 230);
-  ship.AddComponent<LocalPlayerVisuals>()->localSelectionRing = ringSprite("LocalSelectionRing", "Targeting/local_ring.png");
+  if (drawn) {
+    marker->selectionCircle = ringSprite("SelectionCircle", "Targeting/selection_circle.png");
+    // The red ring of a ship that attacks the local player (the combat panel switches it).
+    ringSprite("EnemyAttackRing", "Targeting/selection_circle.png")->GetComponent<render::SpriteRenderer>()->color =
+        render::Color::FromBytes(230, 40, 30, 230);
+  }
+  auto* local = ship.AddComponent<LocalPlayerVisuals>();
+  if (drawn) local->localSelectionRing = ringSprite("LocalSelectionRing", "Targeting/local_ring.png");
   if (!world.isBatchMode()) {
     auto* hit = world.CreateObject("TargetCollider", &ship);
     hit->layer = TargetableEntity::Layer;
@@ -136,7 +142,33 @@ void AddTargetingParts(engine::World& world, engine::GameObject& ship) {
   ship.AddComponent<ClickToMoveHandler>();
 }
 
+// The parts that only draw the ship: its hull sprite, deck marks, hit-point bar, nameplate
+// and reload icons, skin and effect objects. None is networked.
+void AddDrawnParts(engine::World& world, engine::GameObject& g) {
+  auto* hull = world.CreateObject("Hull", &g);
+  hull->AddComponent<render::SpriteRenderer>();
+  // The deck marks under the ship, held in place whatever the hull sprite does.
+  auto* deckMarks = world.CreateObject("DeckMarks", &g);
+  DressDeckMarks(world, *deckMarks);
+  deckMarks->AddComponent<DeckVisualLock>()->localOffset = {0, -0.5f, 0};
+  ShipHullSprites::Dress(*g.AddComponent<ShipSpriteController>(), world);
+  AddHitPointBar(world, g);
+  // The nameplate under the ship and the reload icons over it (clients only).
+  ShipWorldIcons::Dress(world, g);
+  // The sparkles of the skins that have them (switched on by the skin's look).
+  world.CreateObject("ShipSkinSparkleEffect", &g)->AddComponent<ShipSkinSparkleEffect>();
+  g.AddComponent<ShipSkinView>();
+  // The buffs', status effects' and repair's effect objects (the ice over the hull).
+  ShipEffectObjects::Dress(world, g, *hull);
+  // The fire over a damaged ship, the hit and heal flashes, the explosion and the victory.
+  ShipEffects::Dress(world, g, hull->GetComponent<render::SpriteRenderer>()->sortingLayer);
+  g.AddComponent<ShipDistanceFade>();
+}
+
 engine::GameObject* MakePlayer(engine::World& world) {
+  // Decided as the object is made: a dedicated server's player objects are made while its
+  // server runs, and a host's or a client's draw.
+  const bool drawn = !DedicatedServer::ActiveIn(world);
   auto* g = world.CreateObject("Player");
   g->AddComponent<net::NetworkIdentity>();
   // The ship at sea: its map, its synchronised facing, the owner's input and the mover, in
@@ -149,7 +181,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerIdentityOnline>();
   g->AddComponent<PlayerLoginDeadline>();
   g->AddComponent<PlayerShipProfileOnline>();
-  g->AddComponent<PlayerNameplateView>();
+  if (drawn) g->AddComponent<PlayerNameplateView>();
   g->AddComponent<PlayerWalletOnline>();
   g->AddComponent<PlayerStatsOnline>();
   // The account's premium time (the session save stores and restores its expiry) and its
@@ -188,16 +220,18 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerOfflineKeeper>();
   g->AddComponent<PlayerItemInventoryOnline>();
   // The speed stone's look on every client (the sparks; the icon trail behind a switch).
-  g->AddComponent<PlayerItemVisual>()->speedEffectPrefab = PlayerItemVisual::IconTrailPieceTemplate;
+  if (drawn) g->AddComponent<PlayerItemVisual>()->speedEffectPrefab = PlayerItemVisual::IconTrailPieceTemplate;
   g->AddComponent<ItemViewLink>();
   // Cannon combat: the selected target, the ammunition (every ship starts with the plain
   // shot) and the auto-attack.
   auto* targeting = g->AddComponent<PlayerTargeting>();
   targeting->targetLayerMask = 1 << TargetableEntity::Layer;
-  auto* pointer = g->AddComponent<PlayerTargetingInput>();
-  pointer->normalCursor = "Targeting/cursor_normal.png";
-  pointer->targetCursor = "Targeting/cursor_target.png";
-  pointer->cursorHotspot = {0, 0};
+  if (drawn) {
+    auto* pointer = g->AddComponent<PlayerTargetingInput>();
+    pointer->normalCursor = "Targeting/cursor_normal.png";
+    pointer->targetCursor = "Targeting/cursor_target.png";
+    pointer->cursorHotspot = {0, 0};
+  }
   auto* ammo = g->AddComponent<PlayerAmmoInventoryOnline>();
   ammo->startingAmmos = {{"ball", 1000}};
   ammo->maxAmmoPerType = 100000000;
@@ -232,7 +266,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   // The monthly login calendar and its stage chests (synchronised to their owner).
   g->AddComponent<PlayerLoginBonusOnline>()->syncMode = net::SyncMode::Owner;
   g->AddComponent<MapTransitionOnline>();
-  g->AddComponent<ShipJumpSprites>();
+  if (drawn) g->AddComponent<ShipJumpSprites>();
   // The guild membership, which boarding and cannon fire ask, and the world map's owner list.
   g->AddComponent<PlayerGuildOnline>();
   g->AddComponent<PlayerChatOnline>();
@@ -258,31 +292,14 @@ engine::GameObject* MakePlayer(engine::World& world) {
   spy->minRow = "AA";
   spy->maxRow = "CI";
   // What clients show of the ship: the owner's prediction, the others' smoothing, the hull
-  // sprite with its facing (and the wake it brings), the fade at the edge of sight. All of
-  // it stays idle on the server.
+  // sprite with its facing (and the wake it brings), the fade at the edge of sight. The
+  // prediction and the smoothing stay idle on the server.
   g->AddComponent<ShipLocalPrediction>();
   g->AddComponent<ShipRemoteFollower>();
-  auto* hull = world.CreateObject("Hull", g);
-  hull->AddComponent<render::SpriteRenderer>();
-  // The deck marks under the ship, held in place whatever the hull sprite does.
-  auto* deckMarks = world.CreateObject("DeckMarks", g);
-  DressDeckMarks(world, *deckMarks);
-  deckMarks->AddComponent<DeckVisualLock>()->localOffset = {0, -0.5f, 0};
-  ShipHullSprites::Dress(*g->AddComponent<ShipSpriteController>(), world);
-  AddHitPointBar(world, *g);
-  // The nameplate under the ship and the reload icons over it (clients only).
-  ShipWorldIcons::Dress(world, *g);
-  // The sparkles of the skins that have them (switched on by the skin's look).
-  world.CreateObject("ShipSkinSparkleEffect", g)->AddComponent<ShipSkinSparkleEffect>();
-  g->AddComponent<ShipSkinView>();
-  // The buffs', status effects' and repair's effect objects (the ice over the hull).
-  ShipEffectObjects::Dress(world, *g, *hull);
-  // The fire over a damaged ship, the hit and heal flashes, the explosion and the victory.
-  ShipEffects::Dress(world, *g, hull->GetComponent<render::SpriteRenderer>()->sortingLayer);
-  g->AddComponent<ShipDistanceFade>();
+  if (drawn) AddDrawnParts(world, *g);
   // The owner's lookout vision and the effect sounds.
   g->AddComponent<ShipBuffViewLink>();
-  AddTargetingParts(world, *g);
+  AddTargetingParts(world, *g, drawn);
   return g;
 }
 }  // namespace

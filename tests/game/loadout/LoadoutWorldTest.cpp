@@ -557,9 +557,8 @@ TEST_F(LoadoutWorld, TheDeckMarksKeepTheirPlaceWhateverTheShipDoes) {
     EXPECT_FLOAT_EQ(marks->transform().localScale.y, 0.01f);
     EXPECT_FLOAT_EQ(marks->transform().localScale.z, 0.01f);
   }
-  // The headless server leaves its copy alone.
-  auto* serverMarks = w.ServerShipOf(owner)->FindChild("DeckMarks");
-  EXPECT_FALSE(serverMarks->GetComponent<DeckVisualLock>()->enabled());
+  // The dedicated server's copy of the ship has no marks to hold.
+  EXPECT_EQ(w.ServerShipOf(owner)->FindChild("DeckMarks"), nullptr);
 }
 
 }  // namespace

@@ -342,9 +342,12 @@ TEST(ShipSkinLook, DamagedSpritesAtFortyPercent) {
   };
   const Case cases[] = {{400, 1000, true}, {401, 1000, false}, {0, 1000, true}, {1000, 1000, false}, {0, 0, false}};
   for (const auto& c : cases) {
+    // The look is the drawing client's: its copy of the ship carries the sprites.
     SkinWorld w;
-    Skin* s = w.LoadedShip(320);
-    LookSkin look(w.world(), 77, false);
+    auto& owner = w.Join(320);
+    engine::World::Scope scope(*owner.world);
+    Skin* s = test::Part<Skin>(owner.localPlayer());
+    LookSkin look(*owner.world, 77, false);
     s->skins = {look.def};
     auto* stats = test::Part<PlayerStatsOnline>(&s->gameObject());
     stats->maxHp = c.max;
@@ -362,8 +365,10 @@ TEST(ShipSkinLook, DamagedSpritesAtFortyPercent) {
 
 TEST(ShipSkinLook, HitPointChangesRefreshTheLook) {
   SkinWorld w;
-  Skin* s = w.LoadedShip(321);
-  LookSkin look(w.world(), 77, true);
+  auto& owner = w.Join(321);
+  engine::World::Scope scope(*owner.world);
+  Skin* s = test::Part<Skin>(owner.localPlayer());
+  LookSkin look(*owner.world, 77, true);
   s->skins = {look.def};
   auto* stats = test::Part<PlayerStatsOnline>(&s->gameObject());
   s->selectedSkinId = 77;

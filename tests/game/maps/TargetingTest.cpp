@@ -346,7 +346,8 @@ TEST_F(Targeting, TheOwnShipRingShowsOnTheOwnersClientOnly) {
   EXPECT_TRUE(ring->activeSelf());
   engine::World::Scope s(*rig.server);
   auto* serverShip = rig.S().FindSpawned(rig.ClientShip()->GetComponent<net::NetworkIdentity>()->netId())->Owner();
-  EXPECT_FALSE(serverShip->GetComponent<LocalPlayerVisuals>()->localSelectionRing->activeSelf());
+  // The dedicated server draws no ring at all.
+  EXPECT_FALSE(serverShip->GetComponent<LocalPlayerVisuals>()->localSelectionRing);
 }
 
 TEST_F(Targeting, SnappingTestsNineCellsWithinReach) {

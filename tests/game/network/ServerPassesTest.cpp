@@ -1,5 +1,6 @@
 // What the frame's passes walk on a dedicated server's player objects: the client's input,
-// pictures and smoothing leave them, the server's own work stays; a client keeps them all.
+// pictures and smoothing leave them (what only draws is not built there at all), the server's
+// own work stays; a client keeps them all.
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
@@ -27,16 +28,20 @@ namespace {
 
 enum class Pass { Update, LateUpdate };
 
+// What the dedicated server does with a part of its player objects.
+enum class OnServer { Walked, Idle, Absent };
+
 struct Row {
   const char* what;
   const engine::Component* (*part)(const engine::GameObject*);
   Pass pass;
-  bool onServer;  // still walked on the dedicated server
+  OnServer onServer;
 };
 
+// The part, or null when the object has none.
 template <typename T>
 const engine::Component* PartOf(const engine::GameObject* g) {
-  return test::Part<T>(g);
+  return g ? g->GetComponent<T>() : nullptr;
 }
 
 bool InPass(const engine::World& w, const engine::Component& c, Pass pass) {
@@ -54,28 +59,33 @@ TEST(ServerPasses, ADedicatedServersPlayersLeaveTheClientsWorkOutOfThePasses) {
   ASSERT_NE(onClient, nullptr);
   const Row rows[] = {
       // The local player's input and its pictures.
-      {"ShipMovementInput", &PartOf<ShipMovementInput>, Pass::Update, false},
-      {"ClickToMoveHandler", &PartOf<ClickToMoveHandler>, Pass::Update, false},
-      {"PlayerHotkeyInput", &PartOf<PlayerHotkeyInput>, Pass::Update, false},
-      {"PlayerStatsTestInput", &PartOf<PlayerStatsTestInput>, Pass::Update, false},
-      {"PlayerTargeting", &PartOf<PlayerTargeting>, Pass::Update, false},
-      {"PlayerBoardingOnline", &PartOf<PlayerBoardingOnline>, Pass::Update, false},
-      {"PlayerPremiumOnline", &PartOf<PlayerPremiumOnline>, Pass::Update, false},
-      {"PlayerAfkLogoutWatcher", &PartOf<PlayerAfkLogoutWatcher>, Pass::Update, false},
-      {"PlayerFreezeEffectOnline", &PartOf<PlayerFreezeEffectOnline>, Pass::Update, false},
-      {"ShipDistanceFade", &PartOf<ShipDistanceFade>, Pass::Update, false},
+      {"ShipMovementInput", &PartOf<ShipMovementInput>, Pass::Update, OnServer::Idle},
+      {"ClickToMoveHandler", &PartOf<ClickToMoveHandler>, Pass::Update, OnServer::Idle},
+      {"PlayerHotkeyInput", &PartOf<PlayerHotkeyInput>, Pass::Update, OnServer::Idle},
+      {"PlayerStatsTestInput", &PartOf<PlayerStatsTestInput>, Pass::Update, OnServer::Idle},
+      {"PlayerTargeting", &PartOf<PlayerTargeting>, Pass::Update, OnServer::Idle},
+      {"PlayerBoardingOnline", &PartOf<PlayerBoardingOnline>, Pass::Update, OnServer::Idle},
+      {"PlayerPremiumOnline", &PartOf<PlayerPremiumOnline>, Pass::Update, OnServer::Idle},
+      {"PlayerAfkLogoutWatcher", &PartOf<PlayerAfkLogoutWatcher>, Pass::Update, OnServer::Idle},
+      {"PlayerFreezeEffectOnline", &PartOf<PlayerFreezeEffectOnline>, Pass::Update, OnServer::Idle},
+      {"ShipDistanceFade", &PartOf<ShipDistanceFade>, Pass::Update, OnServer::Absent},
       // The smoothing of remote ships and the owner's prediction.
-      {"ShipRemoteFollower", &PartOf<ShipRemoteFollower>, Pass::LateUpdate, false},
-      {"ShipLocalPrediction", &PartOf<ShipLocalPrediction>, Pass::LateUpdate, false},
+      {"ShipRemoteFollower", &PartOf<ShipRemoteFollower>, Pass::LateUpdate, OnServer::Idle},
+      {"ShipLocalPrediction", &PartOf<ShipLocalPrediction>, Pass::LateUpdate, OnServer::Idle},
       // The server's own work every frame.
-      {"PlayerCombatOnline", &PartOf<PlayerCombatOnline>, Pass::Update, true},
-      {"PlayerQuestOnline", &PartOf<PlayerQuestOnline>, Pass::Update, true},
-      {"PlayerItemInventoryOnline", &PartOf<PlayerItemInventoryOnline>, Pass::Update, true},
-      {"PlayerWalletOnline", &PartOf<PlayerWalletOnline>, Pass::LateUpdate, true},
+      {"PlayerCombatOnline", &PartOf<PlayerCombatOnline>, Pass::Update, OnServer::Walked},
+      {"PlayerQuestOnline", &PartOf<PlayerQuestOnline>, Pass::Update, OnServer::Walked},
+      {"PlayerItemInventoryOnline", &PartOf<PlayerItemInventoryOnline>, Pass::Update, OnServer::Walked},
+      {"PlayerWalletOnline", &PartOf<PlayerWalletOnline>, Pass::LateUpdate, OnServer::Walked},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(InPass(w.world(), *r.part(onServer), r.pass), r.onServer) << r.what << " on the server";
-    EXPECT_TRUE(InPass(*client.world, *r.part(onClient), r.pass)) << r.what << " on the client";
+    const engine::Component* server = r.part(onServer);
+    const engine::Component* local = r.part(onClient);
+    if (r.onServer == OnServer::Absent) EXPECT_EQ(server, nullptr) << r.what << " on the server";
+    else if (!server) ADD_FAILURE() << r.what << " is missing on the server";
+    else EXPECT_EQ(InPass(w.world(), *server, r.pass), r.onServer == OnServer::Walked) << r.what << " on the server";
+    if (!local) ADD_FAILURE() << r.what << " is missing on the client";
+    else EXPECT_TRUE(InPass(*client.world, *local, r.pass)) << r.what << " on the client";
   }
 }
 

@@ -367,27 +367,33 @@ TEST(PlayerProfile, RenameCommandComesOnlyFromTheOwnerAndClientsSeeTheName) {
 }
 
 TEST(PlayerProfile, NameplateShowsNameAndIdOnceTheAccountIsKnown) {
+  // The labels are the drawing client's: the template's nameplate under its copy of the ship.
   PlayerWorld w;
-  auto* go = w.NewShip();
-  // The nameplate's labels, which the template does not carry yet.
-  auto* nameObj = w.world().CreateObject("NameText", go);
-  auto* idObj = w.world().CreateObject("IdText", go);
-  idObj->SetActive(false);  // inactive labels are written too
-  auto* name = nameObj->AddComponent<ui::Text>();
-  auto* id = idObj->AddComponent<ui::Text>();
-  name->text = "stale";
-  w.Spawn(go);
-  auto* p = go->GetComponent<PlayerShipProfileOnline>();
-  p->RefreshWorldName();
-  EXPECT_EQ(name->text, "");  // no account yet
-  p->ServerApplyLoginInfo("Deckhand", 42);
+  auto& c = w.AddClient(42, {}, "Deckhand");
+  w.Sync();
+  ui::Text* name = nullptr;
+  ui::Text* id = nullptr;
+  for (ui::Text* t : c.localPlayer()->GetComponentsInChildren<ui::Text>(true)) {
+    if (t->gameObject().name() == "NameText") name = t;
+    if (t->gameObject().name() == "IdText") id = t;
+  }
+  ASSERT_TRUE(name && id);
   EXPECT_EQ(name->text, "Deckhand");
   EXPECT_EQ(id->text, "ID/42");
   EXPECT_FLOAT_EQ(id->fontSize, 1.8f);
   EXPECT_FALSE(id->enableWordWrapping);
-  p->displayAccountId = 7;
-  p->RefreshWorldName();
+  {
+    engine::World::Scope server(w.world());
+    w.ServerShipOf(c)->GetComponent<PlayerShipProfileOnline>()->displayAccountId = 7;
+  }
+  w.Sync();
   EXPECT_EQ(id->text, "ID/7");
+  // A copy whose account is not known shows no name.
+  engine::World::Scope client(*c.world);
+  auto* p = c.localPlayer()->GetComponent<PlayerShipProfileOnline>();
+  p->accountId = 0;
+  p->RefreshWorldName();
+  EXPECT_EQ(name->text, "");
 }
 
 TEST(PlayerProfile, StaffRenameTellsThePlayer) {

@@ -217,7 +217,8 @@ TEST(ShipEffectCalls, PlayerAndComputerShipsPlayTheirEffectsOnEveryClient) {
   }
   engine::World::Scope s(rig.w.world());
   EXPECT_TRUE(rig.w.world().FindObjectsOfType<DetachedExplosionRunner>(true).empty());
-  EXPECT_FALSE(sa.go->GetComponentInChildren<ShipExplosionEffect>(true)->playing());
+  // The dedicated server's copy of the ship has no effect objects to play.
+  EXPECT_EQ(sa.go->GetComponentInChildren<ShipExplosionEffect>(true), nullptr);
 }
 
 }  // namespace

@@ -235,8 +235,8 @@ TEST(SpeedBoostFx, TheDedicatedServerBuildsNothing) {
   EXPECT_FALSE(fx->running());
   rig.w.Step(5);
   for (auto* r : rig.w.world().FindObjectsOfType<render::SpriteRenderer>(true)) EXPECT_NE(r->gameObject().name(), "Spark");
-  // Nor does the boost's look on the server's own copy of the ship.
-  test::Part<PlayerItemVisual>(ship)->PlaySpeedEffect(ItemDatabase::Instance()->GetItem("speed_stone"));
+  // Nor does the server's own copy of the ship carry the boost's look.
+  EXPECT_EQ(ship->GetComponent<PlayerItemVisual>(), nullptr);
   EXPECT_FALSE(fx->built());
 }
 
