@@ -96,7 +96,7 @@ struct DesignPage : tdw::bench::ServerClientPair {
     auto prefab = [](World& w) {
       tdw::TableErrors errors;
       auto table = tdw::ShipSkinDatabase::Load(w, errors);
-      std::vector<std::shared_ptr<const tdw::ShipSkinDefinition>> skins = table ? table->skins : decltype(skins){};
+      tdw::SharedList<std::shared_ptr<const tdw::ShipSkinDefinition>> skins = table ? table->skins : decltype(skins){};
       w.RegisterPrefab("Player", [skins](World& world) {
         auto* g = world.CreateObject("Player");
         g->AddComponent<tdw::net::NetworkIdentity>();

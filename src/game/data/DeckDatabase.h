@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/common/SharedList.h"
 #include "game/data/TableReader.h"
 
 namespace tdw::engine {
@@ -36,8 +37,9 @@ class DeckDatabase {
   static constexpr const char* kFile = "tables/decks.json";
   static constexpr int MaxDecksPerTier = 8;
 
-  std::vector<DeckDefinition> gold;
-  std::vector<DeckDefinition> elite;
+  // Shared with every player object of the world (its deck component reads them).
+  SharedList<DeckDefinition> gold;
+  SharedList<DeckDefinition> elite;
 
   // "gold_deck_3", "elite_deck_1": the market item that sells deck `index` of a tier.
   static std::string MarketItemId(DeckTier tier, int index);

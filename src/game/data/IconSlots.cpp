@@ -54,7 +54,7 @@ std::vector<IconSlot> ListIconSlots(engine::World& world) {
                        if (i >= skins->skins.size() || !skins->skins[i]) return;
                        auto copy = std::make_shared<ShipSkinDefinition>(*skins->skins[i]);
                        copy->buttonIcon.path = path;
-                       skins->skins[i] = std::move(copy);
+                       skins->skins.Edit()[i] = std::move(copy);
                      }});
     }
   }

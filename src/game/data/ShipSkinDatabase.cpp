@@ -105,7 +105,7 @@ std::optional<ShipSkinDatabase> ShipSkinDatabase::Parse(const std::optional<std:
     d->ghostAuraScale = r.Float("ghostAuraScale", d->ghostAuraScale, 0.0f);
     r.OnlyMembers(known);
     if (d->skinId > 0 && !seen.insert(d->skinId).second) reader.Fail(r.label(), "aynı skinId ikinci kez");
-    db.skins.push_back(std::move(d));
+    db.skins.Edit().push_back(std::move(d));
   }
   bool defaultOk = false;
   for (const auto& d : db.skins)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/data/ShipSkinDefinition.h"
+#include "game/common/SharedList.h"
 #include "game/data/TableReader.h"
 
 namespace tdw::engine {
@@ -23,7 +24,8 @@ class ShipSkinDatabase {
   static constexpr const char* kFile = "tables/skins.json";
   static constexpr int DefaultSkinId = 1;
 
-  std::vector<std::shared_ptr<const ShipSkinDefinition>> skins;
+  // Shared with every player object of the world (its skin component reads them).
+  SharedList<std::shared_ptr<const ShipSkinDefinition>> skins;
 
   // {"skins":[{"skinId":..,"skinName":..,"skinCategory":"Elite"|"Special",
   // "requiredEliteLevel":.., "bonusHp":.., "bonus...Percent":.., picture paths such as

@@ -56,9 +56,10 @@ class PlayerDeckOnline : public net::NetworkBehaviour, public SavedComponent, pu
   static constexpr double ExpiryCheckSeconds = 10;
   static constexpr double DelayedRefreshSeconds = 0.35;
 
-  // Gold decks 1, 2, ... and elite decks 1, 2, ... (the player object's data: the deck table).
-  std::vector<DeckDefinition> deckDefinitions;
-  std::vector<DeckDefinition> eliteDeckDefinitions;
+  // Gold decks 1, 2, ... and elite decks 1, 2, ... (the player object's data: the deck table's
+  // lists, shared).
+  SharedList<DeckDefinition> deckDefinitions;
+  SharedList<DeckDefinition> eliteDeckDefinitions;
 
   // Synchronised to every client that sees the ship (each draws the marks), in this order.
   SyncVar<int32_t> ownedDeckCount{this, 0, &PlayerDeckOnline::OnDeckCountChanged};

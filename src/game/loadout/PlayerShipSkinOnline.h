@@ -16,6 +16,7 @@
 
 #include "engine/Handle.h"
 #include "game/common/SavedComponent.h"
+#include "game/common/SharedList.h"
 #include "game/data/ShipSkinDefinition.h"
 #include "game/loadout/ShipDesignFeatures.h"
 #include "game/player/LoginLoadedComponent.h"
@@ -56,8 +57,8 @@ class PlayerShipSkinOnline : public net::NetworkBehaviour, public SavedComponent
   // At most this share of the maximum hit points left shows the damaged sprites.
   static constexpr float DamagedHpRatio = 0.4f;
 
-  // The catalogue (the player template takes it from the skin table).
-  std::vector<SkinPtr> skins;
+  // The catalogue (the player template shares the skin table's list).
+  SharedList<SkinPtr> skins;
 
   // Synchronised, in this order.
   SyncVar<int32_t> selectedSkinId{this, DefaultSkinId, &PlayerShipSkinOnline::OnSkinChanged};

@@ -396,7 +396,7 @@ TEST(ChampionsTeamDesigns, AFullCollectionWinsTheChampionShipAnnouncedBeforeTheR
 
   // Without a definition of 181 a full collection gets nothing more.
   engine::World::Scope s(w.world());
-  std::erase_if(skins93->skins, [](const auto& d) { return d && d->skinId == ChampionsLeagueSkins::ChampionShipSkinId; });
+  std::erase_if(skins93->skins.Edit(), [](const auto& d) { return d && d->skinId == ChampionsLeagueSkins::ChampionShipSkinId; });
   skins93->unlockedSpecialSkins.Clear();
   for (int id : ids) skins93->ServerUnlockSpecialSkin(id);
   EXPECT_FALSE(skins93->HasSpecialSkin(ChampionsLeagueSkins::ChampionShipSkinId));

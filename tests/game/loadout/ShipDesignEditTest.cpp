@@ -44,7 +44,7 @@ Editor MakeEditor(test::SkinWorld& w, int account, int64_t pearls = 100000) {
   extra->skinCategory = ShipSkinCategory::Special;
   extra->bonusHp = 2500;
   extra->bonusNpcDamagePercent = 4;
-  s->skins.push_back(extra);
+  s->skins.Edit().push_back(extra);
   s->ServerUnlockSpecialSkin(90);
   auto* wallet = test::Part<PlayerWalletOnline>(&s->gameObject());
   wallet->pearl = pearls;

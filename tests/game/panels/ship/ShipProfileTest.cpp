@@ -235,13 +235,13 @@ TEST(ShipProfile, DesignCardsChooseMarkAndFavourThemFromThePanel) {
     // special designs start the third; without a won special design there is no spacer.
     engine::World::Scope s(*r.rig.client);
     const auto shipped = skins->skins;
-    std::erase_if(skins->skins, [](const auto& d) { return d->skinCategory == ShipSkinCategory::Elite && d->skinId > 7; });
+    std::erase_if(skins->skins.Edit(), [](const auto& d) { return d->skinCategory == ShipSkinCategory::Elite && d->skinId > 7; });
     r.panel->BuildSkinButtons();
     all = names();
     ASSERT_EQ(all.size(), 12u);
     EXPECT_EQ(std::vector<std::string>(all.begin() + 7, all.begin() + 10), std::vector<std::string>(3, "RowSpacer"));
     EXPECT_EQ(all[10], "Skin_50");
-    std::erase_if(skins->skins, [](const auto& d) { return d->skinCategory == ShipSkinCategory::Special; });
+    std::erase_if(skins->skins.Edit(), [](const auto& d) { return d->skinCategory == ShipSkinCategory::Special; });
     r.panel->BuildSkinButtons();
     EXPECT_EQ(names().size(), 7u);
     skins->skins = shipped;
