@@ -76,48 +76,100 @@ std::optional<std::string> LegacyPrefText(const engine::Preferences& prefs, cons
 
 // --- Account map ---
 
+namespace {
+// A short value (a number, a flag) gets room to grow a few digits in place.
+constexpr uint32_t kMinValueRoom = 8;
+// Left-behind room below this is never worth a pass over the text.
+constexpr size_t kPackFloor = 512;
+}  // namespace
+
 size_t PlayerSaveUtility::Account::SlotOf(std::string_view key, size_t hash) const {
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const uint32_t at = slots_[i];
-    if (at == 0 || entries[at - 1].first == key) return i;
+    if (at == 0 || KeyOf(entries_[at - 1]) == key) return i;
   }
 }
 
 void PlayerSaveUtility::Account::Rehash(size_t slotCount) {
   slots_.assign(slotCount, 0);
   const size_t mask = slotCount - 1;
-  for (size_t e = 0; e < entries.size(); ++e) {
-    size_t i = std::hash<std::string_view>{}(entries[e].first) & mask;
+  for (size_t e = 0; e < entries_.size(); ++e) {
+    size_t i = std::hash<std::string_view>{}(KeyOf(entries_[e])) & mask;
     while (slots_[i] != 0) i = (i + 1) & mask;
     slots_[i] = static_cast<uint32_t>(e + 1);
   }
 }
 
-void PlayerSaveUtility::Account::Reserve(size_t count) {
-  entries.reserve(count);
+void PlayerSaveUtility::Account::Reserve(size_t count, size_t textBytes) {
+  entries_.reserve(count);
+  text_.reserve(textBytes);
   size_t slotCount = slots_.empty() ? 16 : slots_.size();
   while (slotCount < 2 * count) slotCount *= 2;
   if (slotCount != slots_.size()) Rehash(slotCount);
 }
 
-const std::string* PlayerSaveUtility::Account::Find(std::string_view key) const {
-  if (slots_.empty()) return nullptr;
-  const uint32_t at = slots_[SlotOf(key, std::hash<std::string_view>{}(key))];
-  return at == 0 ? nullptr : &entries[at - 1].second;
+void PlayerSaveUtility::Account::Trim() {
+  // Only a clear surplus is given back, so that a session's small changes never copy the text.
+  auto surplus = [](size_t capacity, size_t size, size_t unit) { return (capacity - size) * unit > 256 + size * unit / 4; };
+  if (surplus(entries_.capacity(), entries_.size(), sizeof(Entry))) entries_.shrink_to_fit();
+  if (surplus(text_.capacity(), text_.size(), 1)) text_.shrink_to_fit();
 }
 
-bool PlayerSaveUtility::Account::Set(std::string key, std::string value) {
-  if (2 * (entries.size() + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+size_t PlayerSaveUtility::Account::HeapBytes() const {
+  return entries_.capacity() * sizeof(Entry) + (text_.capacity() > 15 ? text_.capacity() + 1 : 0) +
+         slots_.capacity() * sizeof(uint32_t);
+}
+
+PlayerSaveUtility::Account::Entry PlayerSaveUtility::Account::Append(std::string_view key, std::string_view value) {
+  const uint32_t room = std::max(kMinValueRoom, static_cast<uint32_t>(value.size()));
+  Entry e{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(key.size()), static_cast<uint32_t>(value.size()), room};
+  text_.append(key);
+  text_.append(value);
+  text_.append(room - value.size(), '\0');
+  return e;
+}
+
+void PlayerSaveUtility::Account::Pack() {
+  std::string packed;
+  packed.reserve(text_.size() - leftBehind_);
+  for (Entry& e : entries_) {
+    const uint32_t at = static_cast<uint32_t>(packed.size());
+    packed.append(text_, e.at, static_cast<size_t>(e.keyLength) + e.room);
+    e.at = at;
+  }
+  text_ = std::move(packed);
+  leftBehind_ = 0;
+}
+
+std::optional<std::string_view> PlayerSaveUtility::Account::Find(std::string_view key) const {
+  if (slots_.empty()) return std::nullopt;
+  const uint32_t at = slots_[SlotOf(key, std::hash<std::string_view>{}(key))];
+  if (at == 0) return std::nullopt;
+  return ValueOf(entries_[at - 1]);
+}
+
+bool PlayerSaveUtility::Account::Set(std::string_view key, std::string_view value) {
+  if (2 * (entries_.size() + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
   const size_t slot = SlotOf(key, std::hash<std::string_view>{}(key));
   if (const uint32_t at = slots_[slot]; at != 0) {
-    std::string& v = entries[at - 1].second;
-    if (v == value) return false;
-    v = std::move(value);
+    Entry& e = entries_[at - 1];
+    if (ValueOf(e) == value) return false;
+    if (value.size() <= e.room) {
+      text_.replace(e.at + e.keyLength, value.size(), value);
+      e.valueLength = static_cast<uint32_t>(value.size());
+      return true;
+    }
+    // Outgrown: the entry moves to the end of the text (`value` may point into the text).
+    const std::string copy(value);
+    leftBehind_ += static_cast<size_t>(e.keyLength) + e.room;
+    const std::string ownKey(KeyOf(e));
+    e = Append(ownKey, copy);
+    if (leftBehind_ > kPackFloor && 2 * leftBehind_ > text_.size()) Pack();
     return true;
   }
-  entries.emplace_back(std::move(key), std::move(value));
-  slots_[slot] = static_cast<uint32_t>(entries.size());
+  entries_.push_back(Append(key, value));
+  slots_[slot] = static_cast<uint32_t>(entries_.size());
   return true;
 }
 
@@ -229,8 +281,10 @@ int PlayerSaveUtility::ClampAmount(int value) { return std::clamp(value, 0, MaxD
 // --- loading ---
 
 void PlayerSaveUtility::ParseInto(Account& map, std::string_view text) {
-  // One entry a line: the list and the table are sized once.
-  map.Reserve(map.entries.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  // One entry a line: the list, the text and the table are sized once (a line's tab and end
+  // make up for most of a short value's room).
+  const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  map.Reserve(map.Count() + lines, text.size() + lines * (kMinValueRoom - 2));
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find_first_of("\r\n", pos);
@@ -240,7 +294,7 @@ void PlayerSaveUtility::ParseInto(Account& map, std::string_view text) {
     if (IsBlank(line)) continue;
     size_t tab = line.find('\t');
     if (tab == std::string_view::npos || tab == 0) continue;
-    map.Set(std::string(line.substr(0, tab)), UnescapeValue(line.substr(tab + 1)));
+    map.Set(line.substr(0, tab), UnescapeValue(line.substr(tab + 1)));
   }
 }
 
@@ -305,9 +359,9 @@ void PlayerSaveUtility::Write(int accountId, std::string_view category, std::str
   }
 }
 
-const std::string* PlayerSaveUtility::Read(int accountId, std::string_view category) {
+std::optional<std::string_view> PlayerSaveUtility::Read(int accountId, std::string_view category) {
   State* s = St();
-  if (!s || accountId < 1) return nullptr;
+  if (!s || accountId < 1) return std::nullopt;
   return GetCache(*s, accountId).Find(category);
 }
 
@@ -325,7 +379,7 @@ void PlayerSaveUtility::SaveString(int accountId, std::string_view category, std
 }
 
 int PlayerSaveUtility::LoadInt(int accountId, std::string_view category, int defaultValue) {
-  const std::string* v = Read(accountId, category);
+  const auto v = Read(accountId, category);
   int64_t n = 0;
   if (!v || !TryParseInt(*v, n) || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
     return defaultValue;
@@ -333,23 +387,23 @@ int PlayerSaveUtility::LoadInt(int accountId, std::string_view category, int def
 }
 
 int64_t PlayerSaveUtility::LoadLong(int accountId, std::string_view category, int64_t defaultValue) {
-  const std::string* v = Read(accountId, category);
+  const auto v = Read(accountId, category);
   int64_t n = 0;
   return v && TryParseInt(*v, n) ? n : defaultValue;
 }
 
 float PlayerSaveUtility::LoadFloat(int accountId, std::string_view category, float defaultValue) {
-  const std::string* v = Read(accountId, category);
+  const auto v = Read(accountId, category);
   float f = 0;
   return v && TryParseFloat(*v, f) ? f : defaultValue;
 }
 
 std::string PlayerSaveUtility::LoadString(int accountId, std::string_view category, std::string_view defaultValue) {
-  const std::string* v = Read(accountId, category);
-  return v ? *v : std::string(defaultValue);
+  const auto v = Read(accountId, category);
+  return std::string(v ? *v : defaultValue);
 }
 
-bool PlayerSaveUtility::HasKey(int accountId, std::string_view category) { return Read(accountId, category) != nullptr; }
+bool PlayerSaveUtility::HasKey(int accountId, std::string_view category) { return Read(accountId, category).has_value(); }
 
 void PlayerSaveUtility::SaveIntGuarded(int accountId, std::string_view category, int newValue) {
   int existing = LoadInt(accountId, category, 0);
@@ -407,7 +461,7 @@ void PlayerSaveUtility::SaveIntDictionary(int accountId, std::string_view catego
 
 std::map<std::string, int> PlayerSaveUtility::LoadIntDictionary(int accountId, std::string_view category) {
   std::map<std::string, int> out;
-  const std::string* stored = Read(accountId, category);
+  const auto stored = Read(accountId, category);
   if (!stored || IsBlank(*stored)) return out;
   std::string_view text = *stored;
   int taken = 0;
@@ -442,12 +496,14 @@ void PlayerSaveUtility::SerializeAndQueue(State& s, int accountId, std::vector<Q
   try {
     std::string& buf = s.serializeBuffer;
     buf.clear();
-    for (const auto& [key, value] : it->second.entries) {
+    it->second.ForEach([&buf](std::string_view key, std::string_view value) {
       AppendCleanKey(buf, key);
       buf += '\t';
       AppendEscaped(buf, value);
       buf += '\n';
-    }
+    });
+    // What the account's changes since the last write left unused goes back.
+    it->second.Trim();
     if (batch) batch->push_back({FilePath(accountId), buf});
     else AtomicFileUtility::WriteAtomicAsync(FilePath(accountId), buf);
     s.dirty.erase(accountId);

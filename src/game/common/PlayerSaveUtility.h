@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -103,18 +104,47 @@ class PlayerSaveUtility {
   static void SetBudgetClock(std::function<double()> nowMs);
 
   // One account's values, in the order keys first entered the map. Every online account is
-  // held for its whole session, so the lookup is an open-addressed table of entry positions
-  // (four bytes a slot, at most half full) rather than a node and a copy of the key per entry.
+  // held for its whole session, so it is kept compact: every key and its value side by side in
+  // one text, an entry of four numbers each (where the key starts, the key's and the value's
+  // lengths, the value's room), and an open-addressed table of entry positions (four bytes a
+  // slot, at most half full) for the lookup. A value that outgrows its room moves to the end of
+  // the text; the text is packed again once half of it is such left-behind room.
   struct Account {
-    std::vector<std::pair<std::string, std::string>> entries;
-    const std::string* Find(std::string_view key) const;
+    // The value, valid until the next change of this account.
+    std::optional<std::string_view> Find(std::string_view key) const;
     // True when the stored text changed.
-    bool Set(std::string key, std::string value);
-    bool Empty() const { return entries.empty(); }
-    // Room for `count` entries without growing the table or the list.
-    void Reserve(size_t count);
+    bool Set(std::string_view key, std::string_view value);
+    bool Empty() const { return entries_.empty(); }
+    size_t Count() const { return entries_.size(); }
+    // Room for `count` entries and `textBytes` of keys and values without growing.
+    void Reserve(size_t count, size_t textBytes = 0);
+    // Gives back the room the growth left unused (the first save of a new account adds many
+    // entries one by one); cheap when there is none to give back.
+    void Trim();
+    // Every entry in order: f(key, value).
+    template <typename F>
+    void ForEach(F&& f) const {
+      for (const Entry& e : entries_) f(KeyOf(e), ValueOf(e));
+    }
+    // The bytes it holds, its own size aside.
+    size_t HeapBytes() const;
 
    private:
+    struct Entry {
+      uint32_t at;        // where the key starts in text_; the value follows it
+      uint32_t keyLength;
+      uint32_t valueLength;
+      uint32_t room;      // the value's room, at least its length
+    };
+    std::string_view KeyOf(const Entry& e) const { return {text_.data() + e.at, e.keyLength}; }
+    std::string_view ValueOf(const Entry& e) const { return {text_.data() + e.at + e.keyLength, e.valueLength}; }
+    // Adds key and value at the end of the text; the entry's new place.
+    Entry Append(std::string_view key, std::string_view value);
+    void Pack();
+
+    std::vector<Entry> entries_;
+    std::string text_;
+    size_t leftBehind_ = 0;  // bytes of text_ no entry uses
     // Positions + 1; 0 is an empty slot. The size is 0 or a power of two.
     std::vector<uint32_t> slots_;
     // The slot holding `key`, or the empty slot where it would go.
@@ -142,7 +172,7 @@ class PlayerSaveUtility {
   static State* St();
   static Account& GetCache(State& s, int accountId);
   static void Write(int accountId, std::string_view category, std::string value);
-  static const std::string* Read(int accountId, std::string_view category);
+  static std::optional<std::string_view> Read(int accountId, std::string_view category);
   static void ParseInto(Account& map, std::string_view text);
   static void MigrateLegacy(Account& map, int accountId);
   // Queues the account's text, or adds it to `batch` for the caller to hand over.

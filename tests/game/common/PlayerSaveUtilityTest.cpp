@@ -4,10 +4,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/World.h"
@@ -178,6 +182,47 @@ TEST_F(SaveStoreTest, ManyKeysKeepTheirOrderAndValuesAsTheAccountGrowsAndAfterAR
     expected.replace(expected.find(from), from.size(), fmt::format("{}\t{}\n", key(i), -i));
   }
   EXPECT_EQ(text, expected + "Added\t1\n");
+}
+
+// The compact map against a plain list of the same changes: values that grow past their room
+// and move, shrink back, and grow again until the text is packed; every value reads back, the
+// order is the keys' first entry, and the left-behind room stays bounded.
+TEST(SaveStoreAccount, ValuesThatGrowAndShrinkReadBackInOrderAndTheRoomStaysBounded) {
+  PSU::Account account;
+  std::vector<std::pair<std::string, std::string>> expected;
+  auto set = [&](const std::string& key, const std::string& value) {
+    auto it = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == key; });
+    const bool changed = it == expected.end() || it->second != value;
+    if (it == expected.end()) expected.emplace_back(key, value);
+    else it->second = value;
+    EXPECT_EQ(account.Set(key, value), changed) << key;
+  };
+  auto check = [&](int round) {
+    std::vector<std::pair<std::string, std::string>> seen;
+    account.ForEach([&](std::string_view k, std::string_view v) { seen.emplace_back(k, v); });
+    ASSERT_EQ(seen, expected) << "round " << round;
+    for (const auto& [k, v] : expected) ASSERT_EQ(account.Find(k), std::optional<std::string_view>(v)) << k;
+    EXPECT_FALSE(account.Find("Item_absent").has_value());
+  };
+  for (int round = 0; round < 40; ++round) {
+    for (int i = 0; i < 60; ++i) {
+      const std::string key = fmt::format("Item_{}", i);
+      // Short numbers most rounds, a long text every fifth round for a third of the keys.
+      const bool longText = round % 5 == 4 && i % 3 == 0;
+      set(key, longText ? std::string(static_cast<size_t>(40 + round * 3 + i), static_cast<char>('a' + i % 26))
+                        : std::to_string(round * 1000 + i));
+    }
+    if (round % 10 == 0) set(fmt::format("Added_{}", round), "");
+    check(round);
+  }
+  size_t liveBytes = 0;
+  for (const auto& [k, v] : expected) liveBytes += k.size() + v.size();
+  account.Trim();
+  EXPECT_LT(account.HeapBytes(), 4 * liveBytes + 64 * expected.size());
+  // A copy reads the same and changes on its own.
+  PSU::Account copy = account;
+  EXPECT_TRUE(copy.Set("Item_0", "changed"));
+  EXPECT_EQ(account.Find("Item_0"), std::optional<std::string_view>(expected.front().second));
 }
 
 TEST_F(SaveStoreTest, LoadsFallBackToDefaults) {
