@@ -48,6 +48,7 @@ BotBehaviorProfile::BotBehaviorProfile(int account, std::string_view name, doubl
   // (A day's room up front was 11 KiB for every account that ever moved, most of them in
   // sessions far shorter than a day.)
   activeMinutes.reserve(60);
+  moves.reserve(FirstMoveRoom);
 }
 
 uint64_t BotBehaviorProfile::CellKey(float x, float y) {
@@ -79,9 +80,9 @@ void BotBehaviorProfile::Mark(double now) {
 
 void BotBehaviorProfile::RecordMove(double now, float x, float y) {
   Mark(now);
-  moveTimes[static_cast<size_t>(moveHead)] = now;
-  moveX[static_cast<size_t>(moveHead)] = x;
-  moveY[static_cast<size_t>(moveHead)] = y;
+  // The list doubles up to Cap (16, 32, ... 512), then the oldest entry gives way.
+  if (moves.size() < static_cast<size_t>(Cap)) moves.push_back({now, x, y});
+  else moves[static_cast<size_t>(moveHead)] = {now, x, y};
   moveHead = (moveHead + 1) % Cap;
   ++moveCount;
   ++destTotal;
@@ -116,8 +117,8 @@ float BotBehaviorProfile::ComputeRouteCycle() const {
   const int oldest = moveCount > Cap ? moveHead : 0;
   for (int i = 0; i < n; ++i) {
     const int s = (oldest + i) % Cap;
-    px[i] = moveX[static_cast<size_t>(s)];
-    py[i] = moveY[static_cast<size_t>(s)];
+    px[i] = moves[static_cast<size_t>(s)].x;
+    py[i] = moves[static_cast<size_t>(s)].y;
   }
   double best = 1;
   const int maxLag = std::min(24, n / 2);
@@ -146,8 +147,8 @@ BotFeatures BotBehaviorProfile::ExtractFeatures(double now) const {
     int k = 0;
     const int oldest = moveCount > Cap ? moveHead : 0;
     for (int i = 1; i < n; ++i) {
-      const double gap = moveTimes[static_cast<size_t>((oldest + i) % Cap)] -
-                         moveTimes[static_cast<size_t>((oldest + i - 1) % Cap)];
+      const double gap = moves[static_cast<size_t>((oldest + i) % Cap)].time -
+                         moves[static_cast<size_t>((oldest + i - 1) % Cap)].time;
       if (gap > 0 && gap < 600) d[static_cast<size_t>(k++)] = gap;
     }
     if (k >= 4) {

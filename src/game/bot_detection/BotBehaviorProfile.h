@@ -1,8 +1,9 @@
 #pragma once
 // What the server remembers of one account's behaviour in its session: the last 512 move
-// orders, counters and running sums. Bounded but for the list of active minutes, which grows
-// with the session (by doubling, from an hour's room); a report on a warm profile allocates
-// nothing but that list's rare doubling.
+// orders, counters and running sums. The move ring starts with room for 16 moves and doubles
+// up to its 512 (a short session's few moves cost little); the list of active minutes grows
+// with the session (by doubling, from an hour's room). A report on a warm profile allocates
+// nothing but those lists' rare doublings.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -37,11 +38,20 @@ class BotBehaviorProfile {
   static constexpr int Cap = 512;
   static constexpr double GridStep = 0.365;
 
+  static constexpr size_t FirstMoveRoom = 16;
+
+  // One move order: when, and where to.
+  struct Move {
+    double time = 0;
+    float x = 0;
+    float y = 0;
+  };
+
   int accountId = 0;
   std::string playerName;
-  std::array<double, Cap> moveTimes{};
-  std::array<float, Cap> moveX{};
-  std::array<float, Cap> moveY{};
+  // The last min(moveCount, Cap) moves: in order while fewer than Cap arrived, then a ring
+  // whose oldest entry is at moveHead.
+  std::vector<Move> moves;
   int moveCount = 0;
   int moveHead = 0;
   int attackCount = 0;

@@ -3,6 +3,7 @@
 // throttle, and the rates over the session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/bot_detection/BotBehaviorProfile.h"
@@ -68,6 +69,26 @@ TEST(BotProfile, ARepeatedLoopScoresARouteCycleNearOne) {
   EXPECT_EQ(few.ComputeRouteCycle(), 0.0f) << "fewer than 12 moves";
   few.RecordMove(11, 0, 0);
   EXPECT_EQ(few.ComputeRouteCycle(), 1.0f);
+}
+
+// The interval and route numbers read the last 512 moves in the order they came, however many
+// came: the same as a profile that was only ever given those moves.
+TEST(BotProfile, TheMoveNumbersReadTheLastMovesInOrderWhateverTheirCount) {
+  auto move = [](int i) {
+    const double t = i * 2.5 + (i * 37 % 11) * 0.3;
+    return BotBehaviorProfile::Move{t, static_cast<float>(i * 13 % 97), static_cast<float>(i * 29 % 89)};
+  };
+  for (int n : {5, 16, 17, 100, 511, 512, 513, 700, 1024, 1300}) {
+    BotBehaviorProfile all(7, "", 0), last(8, "", 0);
+    for (int i = 0; i < n; ++i) all.RecordMove(move(i).time, move(i).x, move(i).y);
+    for (int i = std::max(0, n - BotBehaviorProfile::Cap); i < n; ++i) last.RecordMove(move(i).time, move(i).x, move(i).y);
+    ASSERT_EQ(all.moves.size(), static_cast<size_t>(std::min(n, BotBehaviorProfile::Cap))) << n;
+    const double now = move(n).time;
+    const BotFeatures a = all.ExtractFeatures(now), b = last.ExtractFeatures(now);
+    for (int f : {BotFeatures::MoveIntervalCv, BotFeatures::MoveIntervalRegularity, BotFeatures::RouteCycleScore})
+      EXPECT_EQ(a[f], b[f]) << n << " moves, number " << f;
+    EXPECT_GT(a[BotFeatures::MoveIntervalCv], 0.0f) << n;
+  }
 }
 
 TEST(BotProfile, ThrottleTripsAreNoActivityAndRatesFollowTheSession) {
