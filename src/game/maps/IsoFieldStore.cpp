@@ -182,7 +182,7 @@ IsoFieldStore::Result IsoFieldStore::Decode(std::string_view text, std::string_v
   left = runs.empty() ? 0 : runs[0].second;
   ForEachUsedCell(f, [&](size_t i) {
     while (left == 0) left = runs[++at].second;
-    if (f.cells[i] == kUnknown) f.cells[i] = runs[at].first;
+    if (f.cells[i] == kUnknown) f.cells.Set(i, runs[at].first);
     --left;
   });
   f.prewarmCursor = static_cast<int>(f.cells.size());

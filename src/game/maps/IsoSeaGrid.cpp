@@ -247,7 +247,7 @@ bool IsoSeaGrid::Field::ProbeCell(int x, int y, size_t index) {
   if (p.x < mn.x || p.x > mx.x || p.y < mn.y || p.y > mx.y) blocked = true;
   else blocked = physics ? physics(p) : false;
   ++probes;
-  cells[index] = blocked ? kBlocked : kFree;
+  cells.Set(index, blocked ? kBlocked : kFree);
   return blocked;
 }
 

@@ -67,6 +67,34 @@ class IsoSeaGrid {
     return (static_cast<uint64_t>(static_cast<uint32_t>(n.u)) << 32) | static_cast<uint32_t>(n.v);
   }
 
+  // The cells of an obstacle field, two bits each (0 unknown, 1 free, 2 blocked), 32 to a
+  // word: a quarter of a byte a cell, for the 40 maps' fields a server holds all its life.
+  class Cells {
+   public:
+    void assign(size_t count, uint8_t value) {
+      count_ = count;
+      uint64_t word = 0;
+      for (int k = 0; k < 32; ++k) word |= static_cast<uint64_t>(value & 3u) << (2 * k);
+      words_.assign((count + 31) / 32, word);
+      // The bits past the last cell stay 0, so that equal cells compare equal.
+      if (count % 32 != 0) words_.back() &= (uint64_t{1} << (2 * (count % 32))) - 1;
+    }
+    size_t size() const { return count_; }
+    uint8_t operator[](size_t i) const { return static_cast<uint8_t>((words_[i >> 5] >> (2 * (i & 31))) & 3u); }
+    void Set(size_t i, uint8_t value) {
+      uint64_t& w = words_[i >> 5];
+      const unsigned shift = 2 * static_cast<unsigned>(i & 31);
+      w = (w & ~(uint64_t{3} << shift)) | (static_cast<uint64_t>(value & 3u) << shift);
+    }
+    const uint64_t* data() const { return words_.data(); }
+    size_t HeapBytes() const { return words_.capacity() * sizeof(uint64_t); }
+    bool operator==(const Cells& other) const { return count_ == other.count_ && words_ == other.words_; }
+
+   private:
+    std::vector<uint64_t> words_;
+    size_t count_ = 0;
+  };
+
   // The obstacle field of one map area: cells of 1/8 unit, 0 unknown, 1 free, 2 blocked,
   // probed on first need and never forgotten.
   class Field {
@@ -77,7 +105,7 @@ class IsoSeaGrid {
     MapBox bounds;
     Test physics;
     int u0 = 0, v0 = 0, nu = 1, nv = 1;
-    std::vector<uint8_t> cells;
+    Cells cells;
     int prewarmCursor = 0;
 
     const MapBox& Bounds() const { return bounds; }

@@ -103,7 +103,9 @@ TEST(IsoFieldStore, OtherDataOtherFieldsAndDamagedFilesAreRefusedUntouched) {
     auto f = IsoSeaGrid::MakeField(c.bounds, Land);
     EXPECT_EQ(IsoFieldStore::Decode(c.text, c.key, c.digest, *f), c.expected);
     EXPECT_FALSE(f->Prewarmed());
-    EXPECT_EQ(std::count(f->cells.begin(), f->cells.end(), 0), static_cast<long>(f->cells.size())) << "no cell was taken";
+    IsoSeaGrid::Cells unknown;
+    unknown.assign(f->cells.size(), 0);
+    EXPECT_EQ(f->cells, unknown) << "no cell was taken";
   }
   // A cell probed already that the file contradicts: the data changed under the digest.
   auto moved = IsoSeaGrid::MakeField(b, [](Vec2 p) { return !Land(p); });

@@ -52,6 +52,38 @@ void ExpectSailable(Field& f, Vec2 ship, const std::vector<Vec2>& route) {
   (void)ship;
 }
 
+
+// The field's cells in two bits each read back exactly what a byte a cell holds, whatever the
+// order of the writes, at every place in a word and across the words' edges.
+TEST(IsoCells, EveryCellReadsBackWhatWasLastWrittenThere) {
+  for (size_t count : {size_t{1}, size_t{31}, size_t{32}, size_t{33}, size_t{64}, size_t{1000}}) {
+    for (uint8_t start : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
+      IsoSeaGrid::Cells cells;
+      cells.assign(count, start);
+      std::vector<uint8_t> bytes(count, start);
+      ASSERT_EQ(cells.size(), count);
+      uint32_t r = 12345u + static_cast<uint32_t>(count);
+      for (size_t n = 0; n < 3 * count; ++n) {
+        r = r * 1664525u + 1013904223u;
+        const size_t i = (r >> 8) % count;
+        const auto v = static_cast<uint8_t>((r >> 4) % 3);
+        cells.Set(i, v);
+        bytes[i] = v;
+        if (n % 7 == 0 || n + 1 == 3 * count) {
+          for (size_t k = 0; k < count; ++k) ASSERT_EQ(cells[k], bytes[k]) << count << " cells, cell " << k;
+        }
+      }
+      // Equal cells compare equal, however they were made.
+      IsoSeaGrid::Cells again;
+      again.assign(count, 0);
+      for (size_t k = 0; k < count; ++k) again.Set(k, bytes[k]);
+      EXPECT_EQ(again, cells) << count;
+      again.Set(count - 1, static_cast<uint8_t>((bytes[count - 1] + 1) % 3));
+      EXPECT_FALSE(again == cells) << count;
+    }
+  }
+}
+
 TEST(IsoSeaGridLattice, ConversionsAndDirections) {
   EXPECT_EQ(IsoSeaGrid::NodeToWorld({1, 0}), Vec2(0.25f, 0.25f));
   EXPECT_EQ(IsoSeaGrid::NodeToWorld({0, 1}), Vec2(0.25f, -0.25f));

@@ -176,7 +176,7 @@ TEST(DedicatedServer, PrewarmKeepsTheFieldsOnDiskWhileTheMapDataHolds) {
   test::TempDir dir;
   struct Start {
     std::string log;
-    std::vector<uint8_t> cells;
+    IsoSeaGrid::Cells cells;
     int64_t probes = 0;
   };
   // One start of the server; `island` adds land to the map.
