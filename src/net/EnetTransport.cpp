@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 #include "engine/Log.h"
 
@@ -33,9 +34,68 @@ struct GatherState {
   std::vector<GatheredDatagram> datagrams;
   std::vector<iovec> pieces;
   std::vector<mmsghdr> messages;
+  // While the kinds are counted: per destination, the last reliable sequence number sent.
+  std::unordered_map<uint64_t, std::pair<uint16_t, bool>> lastReliable;
 };
 thread_local GatherState tGather;
 std::atomic<uint64_t> gGathered{0}, gGatheredBytes{0}, gGatherCalls{0}, gGatherRefused{0};
+// What the gathered datagrams carried (see EnetSendBatch::Totals).
+std::atomic<bool> gCountKinds{false};
+std::atomic<uint64_t> gWithData{0}, gAcksOnly{0}, gPings{0}, gOther{0}, gResent{0}, gCommands{0};
+
+// ENet's command sizes by command number (its protocol's fixed layouts).
+constexpr uint8_t kCommandSize[13] = {0, 8, 48, 44, 8, 4, 6, 8, 24, 8, 12, 16, 24};
+
+// Reads the commands of one datagram the host sends: what it carries, and whether a
+// reliable command in it went before (ENet resends what was not acknowledged in time).
+// `lastReliable` is the highest reliable sequence number sent to that peer on channel 0.
+void ClassifyDatagram(const uint8_t* at, size_t length, uint16_t& lastReliable, bool& seenReliable) {
+  if (length < 2) return;
+  const uint16_t peerWord = static_cast<uint16_t>((at[0] << 8) | at[1]);
+  size_t i = (peerWord & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+  if (peerWord & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) {
+    gOther.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  bool data = false, ack = false, ping = false, other = false, resent = false;
+  uint64_t commands = 0;
+  while (i + 4 <= length) {
+    const uint8_t number = at[i] & ENET_PROTOCOL_COMMAND_MASK;
+    if (number == 0 || number >= 13 || i + kCommandSize[number] > length) break;
+    ++commands;
+    size_t payload = 0;
+    const auto word = [&](size_t off) { return static_cast<size_t>((at[i + off] << 8) | at[i + off + 1]); };
+    switch (number) {
+      case ENET_PROTOCOL_COMMAND_ACKNOWLEDGE: ack = true; break;
+      case ENET_PROTOCOL_COMMAND_PING: ping = true; break;
+      case ENET_PROTOCOL_COMMAND_SEND_RELIABLE: {
+        data = true;
+        payload = word(4);
+        const uint16_t seq = static_cast<uint16_t>(word(2));
+        if (at[i + 1] == 0) {
+          if (seenReliable && static_cast<int16_t>(seq - lastReliable) <= 0) resent = true;
+          else lastReliable = seq, seenReliable = true;
+        }
+        break;
+      }
+      case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+      case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+      case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+      case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+        data = true;
+        payload = word(6);
+        break;
+      default: other = true; break;
+    }
+    i += kCommandSize[number] + payload;
+  }
+  gCommands.fetch_add(commands, std::memory_order_relaxed);
+  if (resent) gResent.fetch_add(1, std::memory_order_relaxed);
+  if (data) gWithData.fetch_add(1, std::memory_order_relaxed);
+  else if (ack && !ping && !other) gAcksOnly.fetch_add(1, std::memory_order_relaxed);
+  else if (ping && !other) gPings.fetch_add(1, std::memory_order_relaxed);
+  else gOther.fetch_add(1, std::memory_order_relaxed);
+}
 // The most one sendmmsg takes (the kernel's UIO_MAXIOV).
 constexpr size_t kMaxMessagesPerCall = 1024;
 
@@ -132,6 +192,10 @@ extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address, c
     at += buffers[i].dataLength;
   }
   g.datagrams.push_back(d);
+  if (gCountKinds.load(std::memory_order_relaxed)) {
+    auto& last = g.lastReliable[(static_cast<uint64_t>(address->host) << 16) | address->port];
+    ClassifyDatagram(g.bytes.data() + d.offset, length, last.first, last.second);
+  }
   return static_cast<int>(length);
 }
 
@@ -149,9 +213,12 @@ EnetSendBatch::~EnetSendBatch() {
 void EnetSendBatch::Flush() { SendGathered(); }
 
 EnetSendBatch::Totals EnetSendBatch::totals() {
-  return {gGathered.load(std::memory_order_relaxed), gGatheredBytes.load(std::memory_order_relaxed),
-          gGatherCalls.load(std::memory_order_relaxed), gGatherRefused.load(std::memory_order_relaxed)};
+  const auto get = [](const std::atomic<uint64_t>& a) { return a.load(std::memory_order_relaxed); };
+  return {get(gGathered), get(gGatheredBytes), get(gGatherCalls),  get(gGatherRefused), get(gWithData),
+          get(gAcksOnly), get(gPings),     get(gOther),        get(gResent),         get(gCommands)};
 }
+
+void EnetSendBatch::CountKinds(bool on) { gCountKinds.store(on, std::memory_order_relaxed); }
 
 namespace {
 // ENet wants one initialisation per process, matched by one deinitialisation.
@@ -246,6 +313,8 @@ EnetSettings EnetSettings::ForCommandLine(const engine::CommandLine& args) {
   if (args.Has("-nonetworkthread")) s.networkThread = false;
   // Each datagram sent with its own system call, as ENet sends it: for measuring the two.
   if (args.Has("-nosendbatch")) s.batchSends = false;
+  // What the server's datagrams carry, counted and logged when the server stops.
+  if (args.Has("-countdatagrams")) s.countDatagramKinds = true;
   if (auto us = args.IntValue("-netroundus"); us && *us >= 0 && *us <= 100000) s.networkRoundMicros = *us;
   if (args.Has("-loadtest")) {
     // A thousand bots from one address arrive together, and the login burst may stall a
@@ -282,6 +351,7 @@ bool EnetServerTransport::Start(const std::string& bindAddress, uint16_t port) {
   addr.port = port;
   host_ = enet_host_create(&addr, settings_.maxPeers, kChannels, 0, 0);
   if (!host_) return false;
+  if (settings_.countDatagramKinds) EnetSendBatch::CountKinds(true);
   host_->maximumPacketSize = settings_.maxPacketSize;
   host_->maximumWaitingData = settings_.maxWaitingData;
   // ENet's own count of peers per address backs up the intercept's (same rule).
@@ -314,6 +384,15 @@ bool EnetServerTransport::Start(const std::string& bindAddress, uint16_t port) {
 
 void EnetServerTransport::Stop() {
   if (!host_) return;
+  if (settings_.countDatagramKinds) {
+    const EnetSendBatch::Totals t = EnetSendBatch::totals();
+    // Straight to the log: a network thread's sink is gone by now.
+    engine::Log::Info(
+        "[EnetTransport] Gönderilen datagramlar: {} (veri {}, yalnız onay {}, ping {}, diğer {}; yeniden gönderilen {}; "
+        "{} komut), alınan {}",
+        host_->totalSentPackets, t.withData, t.acksOnly, t.pings, t.other, t.resent, t.commands,
+        host_->totalReceivedPackets);
+  }
   for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
   peers_.clear();
   peerIndex_.clear();

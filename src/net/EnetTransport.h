@@ -75,8 +75,17 @@ class EnetSendBatch {
     uint64_t bytes = 0;      // of every datagram gathered (ENet counts them as sent)
     uint64_t calls = 0;      // sendmmsg calls that sent them
     uint64_t refused = 0;    // datagrams the kernel refused (lost)
+    // While counted (CountKinds): the datagrams by what they carry.
+    uint64_t withData = 0;  // a packet's data (with acknowledgements or not)
+    uint64_t acksOnly = 0;  // acknowledgements and nothing else
+    uint64_t pings = 0;     // ENet's keep-alive
+    uint64_t other = 0;     // connection, disconnection and settings commands
+    uint64_t resent = 0;    // of those with data: a reliable command sent before, again
+    uint64_t commands = 0;  // ENet commands in them
   };
   static Totals totals();
+  // Reads every gathered datagram's commands into the totals' kinds (off by default).
+  static void CountKinds(bool on);
 
  private:
   int socket_;
@@ -135,6 +144,8 @@ struct EnetSettings {
   // Server end: the datagrams of a service round or a flush leave together (EnetSendBatch)
   // instead of one system call each.
   bool batchSends = true;
+  // Server end: the datagrams of the batches are counted by kind and logged at the stop.
+  bool countDatagramKinds = false;
   // Server end on its network thread: the shortest round while the socket keeps bringing
   // datagrams, in microseconds. Each round walks every peer slot twice inside ENet.
   int networkRoundMicros = 500;
