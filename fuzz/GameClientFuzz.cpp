@@ -34,6 +34,7 @@
 
 #include "GameFuzzRig.h"
 #include "net/NetworkClient.h"
+#include "net/StateBatch.h"
 
 using namespace tdw;
 using namespace tdw::net;
@@ -67,6 +68,12 @@ struct Conversation {
       } else if (id == MessageId<msg::EntityState>()) {
         msg::EntityState s;
         if (Read(r, s) && states.size() < 8) states.push_back(s.payload);
+      } else if (id == MessageId<msg::EntityStatesTag>()) {
+        msg::EntityState s;
+        ForEachMergedState(r, s, [&](const msg::EntityState& one) {
+          if (states.size() < 8) states.push_back(one.payload);
+          return true;
+        });
       } else if (id == MessageId<msg::RpcTag>()) {
         if (calls.size() < 64) calls.emplace_back(m.begin(), m.end());
       }

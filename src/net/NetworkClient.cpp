@@ -10,6 +10,7 @@
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
+#include "net/StateBatch.h"
 
 namespace tdw::net {
 
@@ -22,6 +23,7 @@ constexpr uint32_t kDestroy = MessageId<msg::ObjectDestroy>();
 constexpr uint32_t kHide = MessageId<msg::ObjectHide>();
 constexpr uint32_t kOwnership = MessageId<msg::Ownership>();
 constexpr uint32_t kEntityState = MessageId<msg::EntityState>();
+constexpr uint32_t kEntityStates = MessageId<msg::EntityStatesTag>();
 constexpr uint32_t kRpc = MessageId<msg::RpcTag>();
 constexpr uint32_t kPong = MessageId<msg::TimePong>();
 constexpr uint32_t kNotReady = MessageId<msg::NotReady>();
@@ -287,6 +289,15 @@ void NetworkClient::HandleMessage(std::span<const uint8_t> message) {
     NetworkIdentity* identity = FindSpawned(m.netId);
     if (!identity) return;  // hidden or destroyed meanwhile
     if (!ApplyEntries(*identity, m.payload, false)) ProtocolError("durum");
+  } else if (id == kEntityStates) {
+    // A frame's updates in one message: each as a message of its own would be.
+    bool applied = true;
+    const bool read = ForEachMergedState(r, entityState_, [&](msg::EntityState& m) {
+      NetworkIdentity* identity = FindSpawned(m.netId);
+      if (identity && !ApplyEntries(*identity, m.payload, false)) applied = false;
+      return applied && active();
+    });
+    if (!read || !applied) ProtocolError("durum");
   } else if (id == kRpc) {
     if (!HandleRpc(r)) ProtocolError("çağrı");
   } else if (id == kDestroy || id == kHide) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "net/StateBatch.h"
+
 namespace tdw::net {
 
 namespace {
@@ -15,7 +17,60 @@ void AppendVarUInt(std::vector<uint8_t>& b, uint64_t v) {
   w.WriteVarUInt(v);
   b.insert(b.end(), w.data().begin(), w.data().end());
 }
+constexpr uint32_t kEntityState = MessageId<msg::EntityState>();
+constexpr uint32_t kEntityStates = MessageId<msg::EntityStatesTag>();
+
+uint32_t TypeOf(std::span<const uint8_t> message) {
+  if (message.size() < 4) return 0;
+  return static_cast<uint32_t>(message[0]) | static_cast<uint32_t>(message[1]) << 8 |
+         static_cast<uint32_t>(message[2]) << 16 | static_cast<uint32_t>(message[3]) << 24;
+}
+
+void AppendFixed32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
 }  // namespace
+
+bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::vector<uint8_t>& out) {
+  // The batch's messages, and whether two updates follow one another anywhere.
+  thread_local std::vector<std::span<const uint8_t>> messages;
+  messages.clear();
+  bool anyRun = false, lastWasState = false;
+  NetworkReader r(batch);
+  while (!r.AtEnd()) {
+    const uint64_t n = r.ReadVarUInt();
+    if (!r.ok() || n == 0 || n > r.remaining()) return false;
+    messages.push_back(r.ReadBytes(static_cast<size_t>(n)));
+    const bool state = TypeOf(messages.back()) == kEntityState;
+    anyRun = anyRun || (state && lastWasState);
+    lastWasState = state;
+  }
+  if (!anyRun) return false;
+  out.clear();
+  out.reserve(batch.size());
+  NetworkWriter length;
+  for (size_t i = 0; i < messages.size();) {
+    size_t end = i + 1;
+    size_t body = messages[i].size() - 4;
+    if (TypeOf(messages[i]) == kEntityState)
+      while (end < messages.size() && TypeOf(messages[end]) == kEntityState &&
+             4 + body + messages[end].size() - 4 <= maxMessageSize)
+        body += messages[end++].size() - 4;
+    length.Reset();
+    if (end - i == 1) {
+      length.WriteVarUInt(messages[i].size());
+      out.insert(out.end(), length.data().begin(), length.data().end());
+      out.insert(out.end(), messages[i].begin(), messages[i].end());
+    } else {
+      length.WriteVarUInt(4 + body);
+      out.insert(out.end(), length.data().begin(), length.data().end());
+      AppendFixed32(out, kEntityStates);
+      for (size_t k = i; k < end; ++k) out.insert(out.end(), messages[k].begin() + 4, messages[k].end());
+    }
+    i = end;
+  }
+  return true;
+}
 
 bool NetworkConnection::SendRaw(std::span<const uint8_t> message, Channel channel) {
   if (!connected_ || overflowed_) return false;
@@ -45,7 +100,14 @@ bool NetworkConnection::SendRaw(std::span<const uint8_t> message, Channel channe
 void NetworkConnection::FlushChannel(int ch) {
   std::vector<uint8_t>& b = batch_[ch];
   if (b.empty()) return;
-  if (connected_ && sink_.send) sink_.send(b, static_cast<Channel>(ch));
+  if (connected_ && sink_.send) {
+    // A frame's updates to this peer go as one message (see StateBatch.h).
+    thread_local std::vector<uint8_t> merged;
+    if (ch == static_cast<int>(Channel::Reliable) && MergeStateRuns(b, limits_->maxMessageSize, merged))
+      sink_.send(merged, static_cast<Channel>(ch));
+    else
+      sink_.send(b, static_cast<Channel>(ch));
+  }
   // A burst (a login's spawns) grows the batch to its cap and past it for a large message;
   // once the traffic has fallen to a quarter of the room held, the room goes back, or a
   // thousand connections would each keep their largest burst for the rest of the session.

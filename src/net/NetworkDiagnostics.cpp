@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "net/NetworkMessages.h"
+#include "net/StateBatch.h"
 
 namespace tdw::net {
 
@@ -18,6 +19,7 @@ OutgoingDiagnostics::OutgoingDiagnostics() {
   NoteName<msg::ObjectHide>();
   NoteName<msg::Ownership>();
   NoteName<msg::EntityState>();
+  NoteName<msg::EntityStatesTag>();
   NoteName<msg::RpcTag>();
   NoteName<msg::CommandTag>();
   NoteName<msg::TimePing>();

@@ -3,12 +3,14 @@
 #include "botclient/WireFields.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "net/NetworkConnection.h"
+#include "net/StateBatch.h"
 
 namespace tdw::bot {
 
 namespace {
 constexpr uint32_t kSpawn = net::MessageId<net::msg::Spawn>();
 constexpr uint32_t kEntityState = net::MessageId<net::msg::EntityState>();
+constexpr uint32_t kEntityStates = net::MessageId<net::msg::EntityStatesTag>();
 constexpr uint32_t kDestroy = net::MessageId<net::msg::ObjectDestroy>();
 constexpr uint32_t kHide = net::MessageId<net::msg::ObjectHide>();
 constexpr uint32_t kRpc = net::MessageId<net::msg::RpcTag>();
@@ -133,23 +135,24 @@ void BotClient::OnMessage(std::span<const uint8_t> message, double now, BotCount
   net::NetworkReader r(message);
   const uint32_t id = r.ReadUInt32Fixed();
   if (id == kEntityState) {
-    ++counters.states;
     net::msg::EntityState m;
     if (!net::Read(r, m) || !r.AtEnd()) {
+      ++counters.states;
       ++counters.malformed;
       return;
     }
-    const auto mask = movementMasks_.find(m.netId);
-    const uint64_t movement = mask == movementMasks_.end() ? 0 : mask->second;
-    uint64_t entryBytes = 0;
-    const bool framed = ForEachEntry(m.payload, [&](uint8_t index, std::span<const uint8_t> blob) {
-      if (m.netId == netId_ && index == protocol_.player().identityIndex) ReadIdentity(blob, false, now);
-      entryBytes += blob.size();
-      (index < 64 && ((movement >> index) & 1u) ? counters.movementBytes : counters.otherStateBytes) += blob.size();
+    OnState(m, message.size(), now, counters, listener);
+  } else if (id == kEntityStates) {
+    // A run of updates in one message: its type id counts with the first.
+    net::msg::EntityState m;
+    size_t at = r.position(), first = 4;
+    const bool read = net::ForEachMergedState(r, m, [&](const net::msg::EntityState& one) {
+      OnState(one, r.position() - at + first, now, counters, listener);
+      at = r.position();
+      first = 0;
+      return true;
     });
-    counters.stateHeaderBytes += message.size() - entryBytes;
-    if (!framed) ++counters.malformed;
-    if (listener) listener->OnState(m, now);
+    if (!read) ++counters.malformed;
   } else if (id == kSpawn) {
     ++counters.spawns;
     counters.spawnBytes += message.size();
@@ -191,6 +194,22 @@ void BotClient::OnMessage(std::span<const uint8_t> message, double now, BotCount
     counters.otherBytes += message.size();
     if (listener) listener->OnMessage(id, r, now);
   }
+}
+
+void BotClient::OnState(const net::msg::EntityState& m, size_t wireBytes, double now, BotCounters& counters,
+                        BotListener* listener) {
+  ++counters.states;
+  const auto mask = movementMasks_.find(m.netId);
+  const uint64_t movement = mask == movementMasks_.end() ? 0 : mask->second;
+  uint64_t entryBytes = 0;
+  const bool framed = ForEachEntry(m.payload, [&](uint8_t index, std::span<const uint8_t> blob) {
+    if (m.netId == netId_ && index == protocol_.player().identityIndex) ReadIdentity(blob, false, now);
+    entryBytes += blob.size();
+    (index < 64 && ((movement >> index) & 1u) ? counters.movementBytes : counters.otherStateBytes) += blob.size();
+  });
+  counters.stateHeaderBytes += wireBytes - entryBytes;
+  if (!framed) ++counters.malformed;
+  if (listener) listener->OnState(m, now);
 }
 
 BotCounters& BotCounters::operator+=(const BotCounters& o) {

@@ -107,6 +107,9 @@ class BotClient {
   net::NetworkWriter CommandHeader(uint32_t netId, uint8_t behaviour, uint32_t call) const;
   void OnPacket(std::span<const uint8_t> packet, double now, BotCounters& counters, BotListener* listener);
   void OnMessage(std::span<const uint8_t> message, double now, BotCounters& counters, BotListener* listener);
+  // One object's update (alone or one of a merged run); `wireBytes` its share of the message.
+  void OnState(const net::msg::EntityState& m, size_t wireBytes, double now, BotCounters& counters,
+               BotListener* listener);
   void ReadIdentity(std::span<const uint8_t> blob, bool full, double now);
 
   const GameProtocol& protocol_;

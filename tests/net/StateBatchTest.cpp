@@ -1,0 +1,152 @@
+// A frame's object updates to one peer leave as one message: runs of updates in a batch are
+// merged, other messages keep their places, and the client applies every update of a run.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "NetRig.h"
+#include "net/NetworkConnection.h"
+#include "net/NetworkDiagnostics.h"
+#include "net/StateBatch.h"
+
+namespace tdw::net::test {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes StateMessage(uint32_t netId, Bytes payload) { return EncodeMessage(msg::EntityState{netId, std::move(payload)}); }
+Bytes OtherMessage(uint32_t netId) { return EncodeMessage(msg::ObjectDestroy{netId}); }
+
+Bytes Batch(const std::vector<Bytes>& messages) {
+  NetworkWriter w;
+  for (const Bytes& m : messages) {
+    w.WriteVarUInt(m.size());
+    w.WriteBytes(m);
+  }
+  return w.buffer();
+}
+
+// The batch read back: each message as "state <id>:<payload size>", "states [..]" or "other".
+std::vector<std::string> Read(const Bytes& batch) {
+  std::vector<std::string> out;
+  const bool framed = ForEachMessage(batch, 1 << 20, [&](std::span<const uint8_t> m) {
+    NetworkReader r(m);
+    const uint32_t type = r.ReadUInt32Fixed();
+    msg::EntityState s;
+    if (type == MessageId<msg::EntityState>()) {
+      EXPECT_TRUE(net::Read(r, s) && r.AtEnd());
+      out.push_back("state " + std::to_string(s.netId) + ":" + std::to_string(s.payload.size()));
+    } else if (type == MessageId<msg::EntityStatesTag>()) {
+      std::string run = "states";
+      EXPECT_TRUE(ForEachMergedState(r, s, [&](const msg::EntityState& one) {
+        run += " " + std::to_string(one.netId) + ":" + std::to_string(one.payload.size());
+        return true;
+      }));
+      out.push_back(run);
+    } else {
+      out.push_back("other");
+    }
+    return true;
+  });
+  EXPECT_TRUE(framed);
+  return out;
+}
+
+}  // namespace
+
+TEST(StateBatch, RunsOfUpdatesMergeAndEveryOtherMessageKeepsItsPlace) {
+  const Bytes big(300, 7);  // a length that takes two bytes
+  struct Case {
+    const char* what;
+    std::vector<Bytes> batch;
+    size_t maxMessage;
+    std::vector<std::string> merged;  // empty: the batch goes as it is
+  };
+  const std::vector<Case> cases = {
+      {"no run", {StateMessage(1, {1}), OtherMessage(2), StateMessage(3, {})}, 1 << 20, {}},
+      {"two runs around another message",
+       {StateMessage(1, {1, 2}), StateMessage(300, big), OtherMessage(9), StateMessage(4, {}), StateMessage(5, {3}),
+        StateMessage(6, {4})},
+       1 << 20,
+       {"states 1:2 300:300", "other", "states 4:0 5:1 6:1"}},
+      {"a run longer than a message may be is cut",
+       {StateMessage(1, big), StateMessage(2, big), StateMessage(3, big), StateMessage(4, {1})},
+       620,
+       {"states 1:300 2:300", "states 3:300 4:1"}},
+  };
+  for (const Case& c : cases) {
+    const Bytes batch = Batch(c.batch);
+    Bytes out = {0xEE};
+    const bool merged = MergeStateRuns(batch, c.maxMessage, out);
+    EXPECT_EQ(merged, !c.merged.empty()) << c.what;
+    if (!merged) {
+      EXPECT_EQ(out, Bytes{0xEE}) << c.what;
+      continue;
+    }
+    EXPECT_EQ(Read(out), c.merged) << c.what;
+    EXPECT_LT(out.size(), batch.size()) << c.what;
+    ForEachMessage(out, 1 << 20, [&](std::span<const uint8_t> m) {
+      EXPECT_LE(m.size(), c.maxMessage) << c.what;
+      return true;
+    });
+  }
+  // A batch that does not split into messages is left as it is.
+  Bytes cut = Batch({StateMessage(1, {1}), StateMessage(2, {2})});
+  cut.pop_back();
+  Bytes out;
+  EXPECT_FALSE(MergeStateRuns(cut, 1 << 20, out));
+}
+
+TEST(StateBatch, AMergedMessageWithABadRecordIsRefusedAndAnEmptyOneToo) {
+  msg::EntityState s;
+  const Bytes empty;
+  NetworkReader none(empty);
+  EXPECT_FALSE(ForEachMergedState(none, s, [](const msg::EntityState&) { return true; }));
+  // The second record's payload runs past the end.
+  const Bytes good = StateMessage(1, {1, 2});
+  Bytes body(good.begin() + 4, good.end());
+  body.insert(body.end(), {0x02, 0x05, 0x01});
+  NetworkReader r(body);
+  int seen = 0;
+  EXPECT_FALSE(ForEachMergedState(r, s, [&](const msg::EntityState&) { return ++seen, true; }));
+  EXPECT_EQ(seen, 1);
+}
+
+TEST(StateBatch, ObjectsChangedInOneFrameReachEachClientInOneMessage) {
+  NetRig rig;
+  rig.StartAll();
+  TestShip* shipA = rig.ServerShipOf(rig.A());
+  TestShip* shipB = rig.ServerShipOf(rig.B());
+  std::map<std::string, int> sent;
+  auto& tap = OutgoingDiagnostics::For(rig.server);
+  const int token = tap.Subscribe([&](const OutgoingMessage& m) { sent[std::string(m.name)] += m.recipients; });
+  NetRig::On(rig.A(), shipB->netId())->journal.clear();
+  NetRig::On(rig.B(), shipA->netId())->journal.clear();
+
+  shipA->playerName = std::string("Ada");
+  shipB->playerName = std::string("Bo");
+  rig.Step(2);
+  // Each client observes both ships: one merged message each, no update alone.
+  EXPECT_EQ(sent["tdw.EntityStates"], 2);
+  EXPECT_EQ(sent["tdw.EntityState"], 0);
+  for (NetworkClient* c : {&rig.A(), &rig.B()}) {
+    EXPECT_EQ(NetRig::On(*c, shipA->netId())->playerName.Value(), "Ada");
+    EXPECT_EQ(NetRig::On(*c, shipB->netId())->playerName.Value(), "Bo");
+  }
+  EXPECT_EQ(NetRig::On(rig.A(), shipB->netId())->journal, (std::vector<std::string>{"name Player->Bo"}));
+  EXPECT_EQ(NetRig::On(rig.B(), shipA->netId())->journal, (std::vector<std::string>{"name Player->Ada"}));
+
+  // One change alone goes as it always did.
+  sent.clear();
+  shipA->playerName = std::string("Ann");
+  rig.Step(2);
+  EXPECT_EQ(sent["tdw.EntityState"], 2);
+  EXPECT_EQ(sent["tdw.EntityStates"], 0);
+  EXPECT_EQ(NetRig::On(rig.B(), shipA->netId())->playerName.Value(), "Ann");
+  tap.Unsubscribe(token);
+}
+
+}  // namespace tdw::net::test
