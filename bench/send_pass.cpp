@@ -22,8 +22,11 @@
 #include "net/FlatIdIndex.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkBehaviour.h"
+#include "net/NetworkConnection.h"
+#include "net/NetworkDiagnostics.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
+#include "net/StateBatch.h"
 #include "support/BenchClients.h"
 
 namespace {
@@ -150,6 +153,22 @@ void BM_CrowdSendFrame(benchmark::State& state) {
     stepClients();
     state.ResumeTiming();
   }
+  // What the clients receive a frame, read after the timed frames: the tap parses every
+  // packet, which would weigh on the frames it watched.
+  auto& tap = OutgoingDiagnostics::For(server);
+  uint64_t sentBytes = 0, sentMessages = 0;
+  const int token = tap.Subscribe([&](const OutgoingMessage& m) {
+    sentBytes += m.bytes * static_cast<uint64_t>(m.recipients);
+    sentMessages += static_cast<uint64_t>(m.recipients);
+  });
+  constexpr int kCountedFrames = 60;
+  for (int f = 0; f < kCountedFrames; ++f) {
+    server.Step(dt);
+    stepClients();
+  }
+  tap.Unsubscribe(token);
+  state.counters["bytes_per_client_frame"] = static_cast<double>(sentBytes) / (kCountedFrames * clients);
+  state.counters["messages_per_client_frame"] = static_cast<double>(sentMessages) / (kCountedFrames * clients);
   size_t observed = 0;
   for (auto& [id, identity] : NetworkServer::For(server).spawned()) observed += identity->observers().size();
   state.counters["observers_per_ship"] = static_cast<double>(observed) / std::max<size_t>(1, ships.size());
@@ -161,6 +180,40 @@ BENCHMARK(BM_CrowdSendFrame)
     ->ArgNames({"clients", "radius"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
+
+// The flush's merge of a frame's updates to each peer (NetworkConnection's batches): range(0)
+// peers, each batch holding range(1) updates of about 26 bytes (a sailing ship's position
+// and facing) after a spawn-sized message; each batch in its own heap block, as the
+// connections' are, and read once a round, as a flush reads them.
+void BM_MergeStateRuns(benchmark::State& state) {
+  const int peers = static_cast<int>(state.range(0));
+  const int updates = static_cast<int>(state.range(1));
+  std::mt19937 rng(11);
+  std::vector<std::vector<uint8_t>> batches(static_cast<size_t>(peers));
+  size_t inBytes = 0;
+  for (auto& b : batches) {
+    NetworkWriter w;
+    auto add = [&](const std::vector<uint8_t>& m) {
+      w.WriteVarUInt(m.size());
+      w.WriteBytes(m);
+    };
+    add(EncodeMessage(msg::ObjectHide{static_cast<uint32_t>(rng() % 5000)}));
+    for (int u = 0; u < updates; ++u)
+      add(EncodeMessage(msg::EntityState{static_cast<uint32_t>(300 + rng() % 5000), std::vector<uint8_t>(20, 3)}));
+    b = w.buffer();
+    inBytes += b.size();
+  }
+  std::vector<uint8_t> out;
+  size_t outBytes = 0;
+  for (auto _ : state) {
+    outBytes = 0;
+    for (const auto& b : batches) outBytes += MergeStateRuns(b, 256 * 1024, out) ? out.size() : b.size();
+    benchmark::DoNotOptimize(outBytes);
+  }
+  state.counters["bytes_kept"] = static_cast<double>(outBytes) / static_cast<double>(std::max<size_t>(1, inBytes));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * peers);
+}
+BENCHMARK(BM_MergeStateRuns)->ArgsProduct({{1000}, {1, 4, 16}})->ArgNames({"peers", "updates"});
 
 // Times every id of `asked` looked up in the node hash (flat false) or the table (true); each
 // must be found, or the run says `missing`.

@@ -7,15 +7,26 @@
 namespace tdw::net {
 
 namespace {
-// The compact unsigned form straight into a batch (no writer on the hot path).
+// The compact unsigned form straight into a batch (no writer on the hot path), as
+// NetworkWriter::WriteVarUInt writes it.
 void AppendVarUInt(std::vector<uint8_t>& b, uint64_t v) {
   if (v <= 240) {
     b.push_back(static_cast<uint8_t>(v));
-    return;
+  } else if (v <= 2287) {
+    const uint64_t d = v - 240;
+    b.push_back(static_cast<uint8_t>(241 + (d >> 8)));
+    b.push_back(static_cast<uint8_t>(d & 255));
+  } else if (v <= 67823) {
+    const uint64_t d = v - 2288;
+    b.push_back(249);
+    b.push_back(static_cast<uint8_t>(d >> 8));
+    b.push_back(static_cast<uint8_t>(d & 255));
+  } else {
+    int n = 8;
+    while (n > 3 && v < (1ull << (8 * (n - 1)))) --n;
+    b.push_back(static_cast<uint8_t>(247 + n));
+    for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
-  NetworkWriter w;
-  w.WriteVarUInt(v);
-  b.insert(b.end(), w.data().begin(), w.data().end());
 }
 constexpr uint32_t kEntityState = MessageId<msg::EntityState>();
 constexpr uint32_t kEntityStates = MessageId<msg::EntityStatesTag>();
@@ -35,6 +46,9 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
   // The batch's messages, and whether two updates follow one another anywhere.
   thread_local std::vector<std::span<const uint8_t>> messages;
   messages.clear();
+  // The batch was written over the whole send pass and is mostly out of the cache by now;
+  // the walk below reads one length after another, so its lines are asked for together.
+  for (size_t at = 0; at < batch.size(); at += 64) __builtin_prefetch(batch.data() + at);
   bool anyRun = false, lastWasState = false;
   NetworkReader r(batch);
   while (!r.AtEnd()) {
@@ -48,7 +62,6 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
   if (!anyRun) return false;
   out.clear();
   out.reserve(batch.size());
-  NetworkWriter length;
   for (size_t i = 0; i < messages.size();) {
     size_t end = i + 1;
     size_t body = messages[i].size() - 4;
@@ -56,14 +69,11 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
       while (end < messages.size() && TypeOf(messages[end]) == kEntityState &&
              4 + body + messages[end].size() - 4 <= maxMessageSize)
         body += messages[end++].size() - 4;
-    length.Reset();
     if (end - i == 1) {
-      length.WriteVarUInt(messages[i].size());
-      out.insert(out.end(), length.data().begin(), length.data().end());
+      AppendVarUInt(out, messages[i].size());
       out.insert(out.end(), messages[i].begin(), messages[i].end());
     } else {
-      length.WriteVarUInt(4 + body);
-      out.insert(out.end(), length.data().begin(), length.data().end());
+      AppendVarUInt(out, 4 + body);
       AppendFixed32(out, kEntityStates);
       for (size_t k = i; k < end; ++k) out.insert(out.end(), messages[k].begin() + 4, messages[k].end());
     }
