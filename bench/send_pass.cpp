@@ -182,8 +182,8 @@ BENCHMARK(BM_CrowdSendFrame)
     ->Iterations(300);
 
 // The flush's merge of a frame's updates to each peer (NetworkConnection's batches): range(0)
-// peers, each batch holding range(1) updates of about 26 bytes (a sailing ship's position
-// and facing) after a spawn-sized message; each batch in its own heap block, as the
+// peers, each batch holding range(1) updates of 30 bytes (a sailing ship's position and
+// facing) after a hide; each batch in its own heap block, as the
 // connections' are, and read once a round, as a flush reads them.
 void BM_MergeStateRuns(benchmark::State& state) {
   const int peers = static_cast<int>(state.range(0));
@@ -191,6 +191,14 @@ void BM_MergeStateRuns(benchmark::State& state) {
   std::mt19937 rng(11);
   std::vector<std::vector<uint8_t>> batches(static_cast<size_t>(peers));
   size_t inBytes = 0;
+  // Two entries, as a sailing ship's: its position (a mask and two floats) and its facing.
+  NetworkWriter entries;
+  entries.WriteVarUInt(2);
+  entries.WriteByte(3);
+  entries.WriteBlob(std::vector<uint8_t>(9, 1));
+  entries.WriteByte(4);
+  entries.WriteBlob(std::vector<uint8_t>(9, 2));
+  const std::vector<uint8_t> payload = entries.buffer();
   for (auto& b : batches) {
     NetworkWriter w;
     auto add = [&](const std::vector<uint8_t>& m) {
@@ -199,7 +207,7 @@ void BM_MergeStateRuns(benchmark::State& state) {
     };
     add(EncodeMessage(msg::ObjectHide{static_cast<uint32_t>(rng() % 5000)}));
     for (int u = 0; u < updates; ++u)
-      add(EncodeMessage(msg::EntityState{static_cast<uint32_t>(300 + rng() % 5000), std::vector<uint8_t>(20, 3)}));
+      add(EncodeMessage(msg::EntityState{static_cast<uint32_t>(300 + rng() % 5000), payload}));
     b = w.buffer();
     inBytes += b.size();
   }

@@ -69,9 +69,8 @@ struct Conversation {
         msg::EntityState s;
         if (Read(r, s) && states.size() < 8) states.push_back(s.payload);
       } else if (id == MessageId<msg::EntityStatesTag>()) {
-        msg::EntityState s;
-        ForEachMergedState(r, s, [&](const msg::EntityState& one) {
-          if (states.size() < 8) states.push_back(one.payload);
+        ForEachMergedState(m.subspan(4), [&](uint32_t, std::span<const uint8_t> payload) {
+          if (states.size() < 8) states.emplace_back(payload.begin(), payload.end());
           return true;
         });
       } else if (id == MessageId<msg::RpcTag>()) {

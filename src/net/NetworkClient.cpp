@@ -292,9 +292,9 @@ void NetworkClient::HandleMessage(std::span<const uint8_t> message) {
   } else if (id == kEntityStates) {
     // A frame's updates in one message: each as a message of its own would be.
     bool applied = true;
-    const bool read = ForEachMergedState(r, entityState_, [&](msg::EntityState& m) {
-      NetworkIdentity* identity = FindSpawned(m.netId);
-      if (identity && !ApplyEntries(*identity, m.payload, false)) applied = false;
+    const bool read = ForEachMergedState(message.subspan(4), [&](uint32_t netId, std::span<const uint8_t> payload) {
+      NetworkIdentity* identity = FindSpawned(netId);  // none: hidden or destroyed meanwhile
+      if (identity && !ApplyEntries(*identity, payload, false)) applied = false;
       return applied && active();
     });
     if (!read || !applied) ProtocolError("durum");

@@ -42,40 +42,82 @@ void AppendFixed32(std::vector<uint8_t>& b, uint32_t v) {
 }
 }  // namespace
 
+size_t EntriesEnd(std::span<const uint8_t> bytes, size_t at) {
+  NetworkReader r(bytes.subspan(at));
+  const uint64_t count = r.ReadVarUInt();
+  if (!r.ok() || count > r.remaining()) return 0;
+  for (uint64_t i = 0; i < count; ++i) {
+    r.ReadByte();
+    r.ReadBlob();
+    if (!r.ok()) return 0;
+  }
+  return at + r.position();
+}
+
+namespace {
+// One message of a batch; for an update that may be merged, its record's two parts.
+struct BatchMessage {
+  std::span<const uint8_t> whole;
+  std::span<const uint8_t> netId, payload;  // empty netId: not a mergeable update
+};
+
+// An update whose body is a net id, then a payload that reads as entries to its end.
+void ReadUpdate(BatchMessage& m) {
+  if (TypeOf(m.whole) != kEntityState) return;
+  const std::span<const uint8_t> body = m.whole.subspan(4);
+  NetworkReader r(body);
+  r.ReadVarUInt32();
+  const size_t idBytes = r.position();
+  const uint64_t n = r.ReadVarUInt();
+  if (!r.ok() || n == 0 || n - 1 != r.remaining()) return;
+  const size_t start = r.position();
+  if (EntriesEnd(body, start) != body.size()) return;
+  m.netId = body.first(idBytes);
+  m.payload = body.subspan(start);
+}
+}  // namespace
+
 bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::vector<uint8_t>& out) {
   // The batch's messages, and whether two updates follow one another anywhere.
-  thread_local std::vector<std::span<const uint8_t>> messages;
+  thread_local std::vector<BatchMessage> messages;
   messages.clear();
   // The batch was written over the whole send pass and is mostly out of the cache by now;
   // the walk below reads one length after another, so its lines are asked for together.
   for (size_t at = 0; at < batch.size(); at += 64) __builtin_prefetch(batch.data() + at);
-  bool anyRun = false, lastWasState = false;
+  bool anyRun = false, lastWasUpdate = false;
   NetworkReader r(batch);
   while (!r.AtEnd()) {
     const uint64_t n = r.ReadVarUInt();
     if (!r.ok() || n == 0 || n > r.remaining()) return false;
-    messages.push_back(r.ReadBytes(static_cast<size_t>(n)));
-    const bool state = TypeOf(messages.back()) == kEntityState;
-    anyRun = anyRun || (state && lastWasState);
-    lastWasState = state;
+    BatchMessage& m = messages.emplace_back();
+    m.whole = r.ReadBytes(static_cast<size_t>(n));
+    ReadUpdate(m);
+    const bool update = !m.netId.empty();
+    anyRun = anyRun || (update && lastWasUpdate);
+    lastWasUpdate = update;
   }
   if (!anyRun) return false;
   out.clear();
   out.reserve(batch.size());
   for (size_t i = 0; i < messages.size();) {
     size_t end = i + 1;
-    size_t body = messages[i].size() - 4;
-    if (TypeOf(messages[i]) == kEntityState)
-      while (end < messages.size() && TypeOf(messages[end]) == kEntityState &&
-             4 + body + messages[end].size() - 4 <= maxMessageSize)
-        body += messages[end++].size() - 4;
+    size_t body = messages[i].netId.size() + messages[i].payload.size();
+    if (!messages[i].netId.empty())
+      while (end < messages.size() && !messages[end].netId.empty() &&
+             4 + body + messages[end].netId.size() + messages[end].payload.size() <= maxMessageSize) {
+        body += messages[end].netId.size() + messages[end].payload.size();
+        ++end;
+      }
     if (end - i == 1) {
-      AppendVarUInt(out, messages[i].size());
-      out.insert(out.end(), messages[i].begin(), messages[i].end());
+      AppendVarUInt(out, messages[i].whole.size());
+      out.insert(out.end(), messages[i].whole.begin(), messages[i].whole.end());
     } else {
       AppendVarUInt(out, 4 + body);
       AppendFixed32(out, kEntityStates);
-      for (size_t k = i; k < end; ++k) out.insert(out.end(), messages[k].begin() + 4, messages[k].end());
+      for (size_t k = i; k < end; ++k) {
+        out.insert(out.end(), messages[k].netId.begin(), messages[k].netId.end());
+        out.insert(out.end(), messages[k].payload.begin(), messages[k].payload.end());
+      }
     }
     i = end;
   }

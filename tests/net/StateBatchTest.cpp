@@ -17,7 +17,18 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes StateMessage(uint32_t netId, Bytes payload) { return EncodeMessage(msg::EntityState{netId, std::move(payload)}); }
+// A payload of one entry holding `size` bytes, as a send pass writes it.
+Bytes Entries(size_t size) {
+  NetworkWriter w;
+  w.WriteVarUInt(1);
+  w.WriteByte(2);
+  w.WriteBlob(Bytes(size, 7));
+  return w.buffer();
+}
+Bytes StateMessage(uint32_t netId, size_t size) { return EncodeMessage(msg::EntityState{netId, Entries(size)}); }
+Bytes RawStateMessage(uint32_t netId, Bytes payload) {
+  return EncodeMessage(msg::EntityState{netId, std::move(payload)});
+}
 Bytes OtherMessage(uint32_t netId) { return EncodeMessage(msg::ObjectDestroy{netId}); }
 
 Bytes Batch(const std::vector<Bytes>& messages) {
@@ -36,13 +47,21 @@ std::vector<std::string> Read(const Bytes& batch) {
     NetworkReader r(m);
     const uint32_t type = r.ReadUInt32Fixed();
     msg::EntityState s;
+    // The size of the payload's one entry ("bad": not one entry).
+    auto size = [](std::span<const uint8_t> payload) {
+      NetworkReader e(payload);
+      const bool one = e.ReadVarUInt() == 1;
+      e.ReadByte();
+      const size_t n = e.ReadBlob().size();
+      return one && e.ok() && e.AtEnd() ? std::to_string(n) : std::string("bad");
+    };
     if (type == MessageId<msg::EntityState>()) {
       EXPECT_TRUE(net::Read(r, s) && r.AtEnd());
-      out.push_back("state " + std::to_string(s.netId) + ":" + std::to_string(s.payload.size()));
+      out.push_back("state " + std::to_string(s.netId) + ":" + size(s.payload));
     } else if (type == MessageId<msg::EntityStatesTag>()) {
       std::string run = "states";
-      EXPECT_TRUE(ForEachMergedState(r, s, [&](const msg::EntityState& one) {
-        run += " " + std::to_string(one.netId) + ":" + std::to_string(one.payload.size());
+      EXPECT_TRUE(ForEachMergedState(m.subspan(4), [&](uint32_t netId, std::span<const uint8_t> payload) {
+        run += " " + std::to_string(netId) + ":" + size(payload);
         return true;
       }));
       out.push_back(run);
@@ -58,7 +77,7 @@ std::vector<std::string> Read(const Bytes& batch) {
 }  // namespace
 
 TEST(StateBatch, RunsOfUpdatesMergeAndEveryOtherMessageKeepsItsPlace) {
-  const Bytes big(300, 7);  // a length that takes two bytes
+  constexpr size_t big = 300;  // a length that takes two bytes
   struct Case {
     const char* what;
     std::vector<Bytes> batch;
@@ -66,16 +85,22 @@ TEST(StateBatch, RunsOfUpdatesMergeAndEveryOtherMessageKeepsItsPlace) {
     std::vector<std::string> merged;  // empty: the batch goes as it is
   };
   const std::vector<Case> cases = {
-      {"no run", {StateMessage(1, {1}), OtherMessage(2), StateMessage(3, {})}, 1 << 20, {}},
+      {"no run", {StateMessage(1, 1), OtherMessage(2), StateMessage(3, 0)}, 1 << 20, {}},
       {"two runs around another message",
-       {StateMessage(1, {1, 2}), StateMessage(300, big), OtherMessage(9), StateMessage(4, {}), StateMessage(5, {3}),
-        StateMessage(6, {4})},
+       {StateMessage(1, 2), StateMessage(300, big), OtherMessage(9), StateMessage(4, 0), StateMessage(5, 1),
+        StateMessage(6, 1)},
        1 << 20,
        {"states 1:2 300:300", "other", "states 4:0 5:1 6:1"}},
       {"a run longer than a message may be is cut",
-       {StateMessage(1, big), StateMessage(2, big), StateMessage(3, big), StateMessage(4, {1})},
-       620,
+       {StateMessage(1, big), StateMessage(2, big), StateMessage(3, big), StateMessage(4, 1)},
+       630,
        {"states 1:300 2:300", "states 3:300 4:1"}},
+      // A payload that does not read as entries to its end goes as it came, and ends a run.
+      {"an update that does not read stays alone",
+       {StateMessage(1, 1), RawStateMessage(2, {5, 1}), StateMessage(3, 1), StateMessage(4, 1),
+        RawStateMessage(5, {}), StateMessage(6, 1)},
+       1 << 20,
+       {"state 1:1", "state 2:bad", "states 3:1 4:1", "state 5:bad", "state 6:1"}},
   };
   for (const Case& c : cases) {
     const Bytes batch = Batch(c.batch);
@@ -94,25 +119,29 @@ TEST(StateBatch, RunsOfUpdatesMergeAndEveryOtherMessageKeepsItsPlace) {
     });
   }
   // A batch that does not split into messages is left as it is.
-  Bytes cut = Batch({StateMessage(1, {1}), StateMessage(2, {2})});
+  Bytes cut = Batch({StateMessage(1, 1), StateMessage(2, 2)});
   cut.pop_back();
   Bytes out;
   EXPECT_FALSE(MergeStateRuns(cut, 1 << 20, out));
 }
 
 TEST(StateBatch, AMergedMessageWithABadRecordIsRefusedAndAnEmptyOneToo) {
-  msg::EntityState s;
-  const Bytes empty;
-  NetworkReader none(empty);
-  EXPECT_FALSE(ForEachMergedState(none, s, [](const msg::EntityState&) { return true; }));
-  // The second record's payload runs past the end.
-  const Bytes good = StateMessage(1, {1, 2});
-  Bytes body(good.begin() + 4, good.end());
-  body.insert(body.end(), {0x02, 0x05, 0x01});
-  NetworkReader r(body);
-  int seen = 0;
-  EXPECT_FALSE(ForEachMergedState(r, s, [&](const msg::EntityState&) { return ++seen, true; }));
-  EXPECT_EQ(seen, 1);
+  auto count = [](const Bytes& body) {
+    int seen = 0;
+    const bool read = ForEachMergedState(body, [&](uint32_t, std::span<const uint8_t>) { return ++seen, true; });
+    return std::pair{read, seen};
+  };
+  EXPECT_EQ(count({}), (std::pair{false, 0}));
+  Bytes body = {0x01};  // net id 1, then its entries
+  const Bytes one = Entries(3);
+  body.insert(body.end(), one.begin(), one.end());
+  EXPECT_EQ(count(body), (std::pair{true, 1}));
+  // A second record whose entry's bytes run past the end; one whose count promises more.
+  for (const Bytes& bad : {Bytes{0x02, 0x01, 0x02, 0x05, 0x01}, Bytes{0x02, 0x03, 0x02, 0x01, 0x01}}) {
+    Bytes cut = body;
+    cut.insert(cut.end(), bad.begin(), bad.end());
+    EXPECT_EQ(count(cut), (std::pair{false, 1}));
+  }
 }
 
 TEST(StateBatch, ObjectsChangedInOneFrameReachEachClientInOneMessage) {

@@ -145,13 +145,16 @@ void BotClient::OnMessage(std::span<const uint8_t> message, double now, BotCount
   } else if (id == kEntityStates) {
     // A run of updates in one message: its type id counts with the first.
     net::msg::EntityState m;
-    size_t at = r.position(), first = 4;
-    const bool read = net::ForEachMergedState(r, m, [&](const net::msg::EntityState& one) {
-      OnState(one, r.position() - at + first, now, counters, listener);
-      at = r.position();
-      first = 0;
-      return true;
-    });
+    size_t first = 4;
+    const bool read =
+        net::ForEachMergedState(message.subspan(4), [&](uint32_t netId, std::span<const uint8_t> payload) {
+          m.netId = netId;
+          m.payload.assign(payload.begin(), payload.end());
+          const size_t idBytes = netId <= 240 ? 1 : netId <= 2287 ? 2 : netId <= 67823 ? 3 : 4;
+          OnState(m, first + idBytes + payload.size(), now, counters, listener);
+          first = 0;
+          return true;
+        });
     if (!read) ++counters.malformed;
   } else if (id == kSpawn) {
     ++counters.spawns;
