@@ -1,6 +1,7 @@
 #include "net/NetworkConnection.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "net/StateBatch.h"
 
@@ -42,19 +43,49 @@ void AppendFixed32(std::vector<uint8_t>& b, uint32_t v) {
 }
 }  // namespace
 
-size_t EntriesEnd(std::span<const uint8_t> bytes, size_t at) {
-  NetworkReader r(bytes.subspan(at));
-  const uint64_t count = r.ReadVarUInt();
-  if (!r.ok() || count > r.remaining()) return 0;
-  for (uint64_t i = 0; i < count; ++i) {
-    r.ReadByte();
-    r.ReadBlob();
-    if (!r.ok()) return 0;
+namespace {
+// The compact unsigned form read in place (as NetworkReader::ReadVarUInt reads it), for the
+// flush's walk of every batch; false when it runs past the end.
+inline bool ReadCompact(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
+  if (p >= end) return false;
+  const uint8_t a0 = *p++;
+  if (a0 <= 240) {
+    v = a0;
+    return true;
   }
-  return at + r.position();
+  if (a0 <= 248) {
+    if (p >= end) return false;
+    v = 240 + (static_cast<uint64_t>(a0 - 241) << 8) + *p++;
+    return true;
+  }
+  if (a0 == 249) {
+    if (end - p < 2) return false;
+    v = 2288 + (static_cast<uint64_t>(p[0]) << 8) + p[1];
+    p += 2;
+    return true;
+  }
+  const int n = a0 - 247;
+  if (end - p < n) return false;
+  v = 0;
+  for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+  p += n;
+  return true;
 }
 
-namespace {
+// Past a payload's entries (their count, then each behaviour index and length-prefixed
+// bytes) from p; nullptr when they do not read within the bytes.
+const uint8_t* SkipEntries(const uint8_t* p, const uint8_t* end) {
+  uint64_t count = 0, n = 0;
+  if (!ReadCompact(p, end, count) || count > static_cast<uint64_t>(end - p)) return nullptr;
+  for (uint64_t i = 0; i < count; ++i) {
+    if (p >= end) return nullptr;
+    ++p;  // the behaviour's index
+    if (!ReadCompact(p, end, n) || n > static_cast<uint64_t>(end - p)) return nullptr;
+    p += n;
+  }
+  return p;
+}
+
 // One message of a batch; for an update that may be merged, its record's two parts.
 struct BatchMessage {
   std::span<const uint8_t> whole;
@@ -64,18 +95,24 @@ struct BatchMessage {
 // An update whose body is a net id, then a payload that reads as entries to its end.
 void ReadUpdate(BatchMessage& m) {
   if (TypeOf(m.whole) != kEntityState) return;
-  const std::span<const uint8_t> body = m.whole.subspan(4);
-  NetworkReader r(body);
-  r.ReadVarUInt32();
-  const size_t idBytes = r.position();
-  const uint64_t n = r.ReadVarUInt();
-  if (!r.ok() || n == 0 || n - 1 != r.remaining()) return;
-  const size_t start = r.position();
-  if (EntriesEnd(body, start) != body.size()) return;
-  m.netId = body.first(idBytes);
-  m.payload = body.subspan(start);
+  const uint8_t* const body = m.whole.data() + 4;
+  const uint8_t* const end = m.whole.data() + m.whole.size();
+  const uint8_t* p = body;
+  uint64_t id = 0, n = 0;
+  if (!ReadCompact(p, end, id) || id > UINT32_MAX) return;
+  const uint8_t* const idEnd = p;
+  if (!ReadCompact(p, end, n) || n == 0 || n - 1 != static_cast<uint64_t>(end - p)) return;
+  if (SkipEntries(p, end) != end) return;
+  m.netId = {body, idEnd};
+  m.payload = {p, end};
 }
 }  // namespace
+
+size_t EntriesEnd(std::span<const uint8_t> bytes, size_t at) {
+  if (at >= bytes.size()) return 0;
+  const uint8_t* end = SkipEntries(bytes.data() + at, bytes.data() + bytes.size());
+  return end ? static_cast<size_t>(end - bytes.data()) : 0;
+}
 
 bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::vector<uint8_t>& out) {
   // The batch's messages, and whether two updates follow one another anywhere.
@@ -84,19 +121,22 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
   // The batch was written over the whole send pass and is mostly out of the cache by now;
   // the walk below reads one length after another, so its lines are asked for together.
   for (size_t at = 0; at < batch.size(); at += 64) __builtin_prefetch(batch.data() + at);
+  // Two updates in a row by their type first; only then are the updates' bodies read.
   bool anyRun = false, lastWasUpdate = false;
-  NetworkReader r(batch);
-  while (!r.AtEnd()) {
-    const uint64_t n = r.ReadVarUInt();
-    if (!r.ok() || n == 0 || n > r.remaining()) return false;
+  const uint8_t* p = batch.data();
+  const uint8_t* const end = batch.data() + batch.size();
+  while (p < end) {
+    uint64_t n = 0;
+    if (!ReadCompact(p, end, n) || n == 0 || n > static_cast<uint64_t>(end - p)) return false;
     BatchMessage& m = messages.emplace_back();
-    m.whole = r.ReadBytes(static_cast<size_t>(n));
-    ReadUpdate(m);
-    const bool update = !m.netId.empty();
+    m.whole = {p, static_cast<size_t>(n)};
+    p += n;
+    const bool update = TypeOf(m.whole) == kEntityState;
     anyRun = anyRun || (update && lastWasUpdate);
     lastWasUpdate = update;
   }
   if (!anyRun) return false;
+  for (BatchMessage& m : messages) ReadUpdate(m);
   out.clear();
   out.reserve(batch.size());
   for (size_t i = 0; i < messages.size();) {
