@@ -80,10 +80,11 @@ ShipMovement::ShipMovement() {
   syncInterval = ObserverSyncInterval;
   paceByDistance = true;
   ownerSyncInterval = OwnerSyncInterval;
-  remaining_.reserve(64);
-  routeOut_.reserve(64);
-  reply_.reserve(65);
-  prefix_.reserve(8);
+}
+
+ShipRouteScratch& ShipMovement::Scratch() const {
+  if (!scratch_) scratch_ = &world().Service<ShipRouteScratch>();
+  return *scratch_;
 }
 
 void ShipMovement::Awake() {
@@ -237,7 +238,7 @@ bool ShipMovement::ServerAllowMoveCommand() {
 
 float ShipMovement::ClientLeadAlongPath(Vec2 q) const {
   if (!LatticeOn() || !Finite(q) || !pathFollower.HasTarget) return 0;
-  auto& rem = remaining_;
+  auto& rem = Scratch().remaining;
   pathFollower.CopyRemaining(rem);
   Vec2 a = basePos;
   float walked = 0;
@@ -278,11 +279,12 @@ void ShipMovement::MoveToWorld(Vec3 p, bool) {
 void ShipMovement::ServerEchoCurrentRoute() {
   if (!ServerGuard("ServerEchoCurrentRoute")) return;
   if (isNpc || !connectionToClient() || !LatticeOn()) return;
-  pathFollower.CopyRemaining(remaining_);
-  reply_.clear();
-  reply_.push_back(basePos);
-  reply_.insert(reply_.end(), remaining_.begin(), remaining_.end());
-  TargetShowRoute(connectionToClient(), reply_, serverMoveSeq);
+  ShipRouteScratch& scratch = Scratch();
+  pathFollower.CopyRemaining(scratch.remaining);
+  scratch.reply.clear();
+  scratch.reply.push_back(basePos);
+  scratch.reply.insert(scratch.reply.end(), scratch.remaining.begin(), scratch.remaining.end());
+  TargetShowRoute(connectionToClient(), scratch.reply, serverMoveSeq);
 }
 
 void ShipMovement::SendRouteToOwner(const std::vector<Vec2>& route) {
@@ -550,9 +552,10 @@ void ShipMovement::OnBasePosChanged(const Vec2&, const Vec2&) {
 void ShipMovement::BuildMovementPathServer(Vec2 start, Vec2 destination, [[maybe_unused]] Vec2 clicked) {
   if (!ServerGuard("BuildMovementPathServer")) return;
   if (LatticeOn()) {
-    const Vec2 routeStart = GetIsoCommitPrefix(start, pendingClientLead, prefix_);
+    std::vector<Vec2>& prefix = Scratch().prefix;
+    const Vec2 routeStart = GetIsoCommitPrefix(start, pendingClientLead, prefix);
     pathFollower.Clear();
-    BuildIsoGridPath(start, routeStart, prefix_, destination);
+    BuildIsoGridPath(start, routeStart, prefix, destination);
     return;
   }
   pathFollower.Clear();
@@ -574,7 +577,8 @@ bool ShipMovement::IsSeaWorldBlocked(Vec2 point, int mask, float radius) const {
 
 void ShipMovement::BuildSeaGridPath(Vec2 s, Vec2 d) {
   if (!ServerGuard("BuildSeaGridPath")) return;
-  seaBlocked_.clear();
+  ShipRouteScratch& scratch = Scratch();
+  scratch.seaBlocked.clear();
   const int mask = GetResolvedPhysicsPathMask();
   const float radius = PathGridRadius();
   const MapBox bounds = GetMyMapBounds();
@@ -582,10 +586,10 @@ void ShipMovement::BuildSeaGridPath(Vec2 s, Vec2 d) {
   SeaGridNav::RouteRequest q;
   q.fromWorld = s;
   q.destination = d;
-  q.isBlocked = [this, mask, radius](Vec2 p) {
+  q.isBlocked = [this, &scratch, mask, radius](Vec2 p) {
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(util::RoundToInt(p.x * 100.0f))) << 32) |
                          static_cast<uint32_t>(util::RoundToInt(p.y * 100.0f));
-    auto [it, fresh] = seaBlocked_.try_emplace(key, false);
+    auto [it, fresh] = scratch.seaBlocked.try_emplace(key, false);
     if (fresh) it->second = IsSeaWorldBlocked(p, mask, radius);
     return it->second;
   };
@@ -596,9 +600,9 @@ void ShipMovement::BuildSeaGridPath(Vec2 s, Vec2 d) {
   q.clampBlockedDestinationToNearestFree = clampBlockedDestinationToNearestFree;
   q.fineGrid = [&w, bounds, radius, mask] { return SeaNavGrid::Get(w, bounds, radius, mask); };
   q.preferAnyAngle = !isNpc;
-  routeOut_.clear();
-  if (SeaGridNav::BuildRoute(q, routeOut_)) {
-    SetNewPath(routeOut_);
+  scratch.route.clear();
+  if (SeaGridNav::BuildRoute(q, scratch.route)) {
+    SetNewPath(scratch.route);
     return;
   }
   ShowIdle();
@@ -608,12 +612,13 @@ void ShipMovement::BuildSeaGridPath(Vec2 s, Vec2 d) {
 Vec2 ShipMovement::GetIsoCommitPrefix(Vec2 s, float lookahead, std::vector<Vec2>& prefix) {
   prefix.clear();
   if (!ServerGuard("GetIsoCommitPrefix")) return s;
-  pathFollower.CopyRemaining(remaining_);
-  if (remaining_.empty()) return s;
+  std::vector<Vec2>& remaining = Scratch().remaining;
+  pathFollower.CopyRemaining(remaining);
+  if (remaining.empty()) return s;
   const float leg = IsoSeaGrid::LegLength();
   float walked = 0;
   Vec2 prev = s;
-  for (const Vec2& p : remaining_) {
+  for (const Vec2& p : remaining) {
     const float seg = (p - prev).Magnitude();
     if (seg < 0.00001f) {
       prev = p;
@@ -635,7 +640,7 @@ Vec2 ShipMovement::GetIsoCommitPrefix(Vec2 s, float lookahead, std::vector<Vec2>
     prefix.push_back(q);
     return q;
   }
-  return remaining_.back();
+  return remaining.back();
 }
 
 void ShipMovement::BuildIsoGridPath(Vec2 s, Vec2 r, const std::vector<Vec2>& prefix, Vec2 d) {
@@ -644,24 +649,29 @@ void ShipMovement::BuildIsoGridPath(Vec2 s, Vec2 r, const std::vector<Vec2>& pre
       IsoSeaGrid::GetField(world(), GetMyMapBounds(), PathGridRadius(), GetResolvedPhysicsPathMask());
   bool reached = false;
   const int budget = std::min(physicsPathMaxSearchNodes, IsoSeaGrid::ServerBudget);
-  bool ok = IsoSeaGrid::BuildRoute(field, r, nullptr, d, budget, routeOut_, reached);
+  ShipRouteScratch& scratch = Scratch();
+  std::vector<Vec2>& route = scratch.route;
+  std::vector<Vec2>& reply = scratch.reply;
+  bool ok = IsoSeaGrid::BuildRoute(field, r, nullptr, d, budget, route, reached);
   if (!reached) StopLog(ok ? "rota hedefe ulaşmıyor (en yakın noktaya)" : "rota kurulamadı");
-  if (!ok) routeOut_.clear();
+  if (!ok) route.clear();
   if (!prefix.empty()) {
-    routeOut_.insert(routeOut_.begin(), prefix.begin(), prefix.end());
+    route.insert(route.begin(), prefix.begin(), prefix.end());
     ok = true;
   }
-  reply_.clear();
-  if (ok && !routeOut_.empty()) {
-    SetNewPath(routeOut_);
-    reply_.push_back(s);
-    reply_.insert(reply_.end(), routeOut_.begin(), routeOut_.end());
-    SendRouteToOwner(reply_);
+  reply.clear();
+  if (ok && !route.empty()) {
+    SetNewPath(route);
+    reply.push_back(s);
+    reply.insert(reply.end(), route.begin(), route.end());
+    SendRouteToOwner(reply);
     return;
   }
   ShowIdle();
   ApplyPosition(basePos);
-  SendRouteToOwner(reply_);
+  // Cleared again here: the lists are the world's, and a stop may move other ships.
+  reply.clear();
+  SendRouteToOwner(reply);
 }
 
 }  // namespace tdw

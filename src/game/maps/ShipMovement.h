@@ -53,6 +53,19 @@ struct ShipMovementDiagnostics {
   std::vector<std::string> loggedCauses;
 };
 
+// The working lists of route builds, one set per world (world.Service<ShipRouteScratch>()):
+// ships build their routes one at a time on the world's thread and keep nothing of a build
+// but the path they sail, so a ship holds no room of its own for the longest route it ever
+// had and a build allocates nothing once the world has built its longest.
+struct ShipRouteScratch {
+  std::vector<engine::Vec2> remaining;  // a path's points left, copied out of the follower
+  std::vector<engine::Vec2> route;      // the route a build returns
+  std::vector<engine::Vec2> reply;      // the route the owner is sent, from the ship's place
+  std::vector<engine::Vec2> prefix;     // the committed lead a new route starts after
+  // Land answers of one square-grid build, by point rounded to hundredths.
+  std::unordered_map<uint64_t, bool> seaBlocked;
+};
+
 // The waypoint queue of one ship.
 class ShipPathFollower {
  public:
@@ -257,13 +270,9 @@ class ShipMovement : public net::NetworkBehaviour, public ShipMotion {
   mutable bool visualCached_ = false;
   mutable engine::Handle<ShipLocalPrediction> prediction_;
   mutable engine::Handle<ShipRemoteFollower> follower_;
-  // Reused so that a tick and a route build allocate nothing once warm.
-  mutable std::vector<engine::Vec2> remaining_;
-  std::vector<engine::Vec2> routeOut_;
-  std::vector<engine::Vec2> reply_;
-  std::vector<engine::Vec2> prefix_;
-  // Land answers of one square-grid build, by point rounded to hundredths.
-  std::unordered_map<uint64_t, bool> seaBlocked_;
+  // The world's route working lists (looked up once).
+  ShipRouteScratch& Scratch() const;
+  mutable ShipRouteScratch* scratch_ = nullptr;
 };
 
 }  // namespace tdw

@@ -411,6 +411,42 @@ TEST(ShipMovementWorld, CommitPrefixKeepsTheShipOnItsLeg) {
   EXPECT_EQ(prefix.size(), 1u);
 }
 
+// Route builds share the world's working lists: after the player's long route, a computer
+// ship's shorter one reuses the same room (no list of its own grows), and the room is the
+// longest route's, whatever the number of ships that sailed.
+TEST(ShipMovementWorld, RouteBuildsShareTheWorldsWorkingLists) {
+  test::MovementRig rig;
+  rig.Teleport(rig.OnMap(1, 1, {4, 75}));
+  rig.Step(2);
+  rig.Move(rig.OnMap(1, 1, {128, 75}), 1);
+  rig.Step(2);
+  engine::World::Scope s(*rig.server);
+  const ShipRouteScratch& scratch = rig.server->Service<ShipRouteScratch>();
+  const size_t longest = scratch.route.size();
+  ASSERT_GE(longest, 2u) << "the long route was built in the world's list";
+  const Vec2* room = scratch.route.data();
+  const size_t capacity = scratch.route.capacity();
+
+  std::vector<ShipMovement*> npcs;
+  for (int i = 0; i < 8; ++i) {
+    auto* g = rig.S().SpawnPrefab("Npc");
+    auto* m = g->GetComponent<ShipMovement>();
+    const Vec2 at = rig.OnMap(1, 1, {10.0f + 2.0f * static_cast<float>(i), 70});  // not snapped, as computer ships
+    m->basePos = at;
+    m->ApplyPosition(at);
+    npcs.push_back(m);
+  }
+  rig.Step(1);
+  for (size_t i = 0; i < npcs.size(); ++i) {
+    const Vec2 to = rig.OnMap(1, 1, {22.0f + 2.0f * static_cast<float>(i), 70});
+    npcs[i]->MoveToWorld({to.x, to.y, 0}, false);
+    EXPECT_TRUE(npcs[i]->DebugHasWaypoint()) << "computer ship " << i << " got its route";
+    EXPECT_LT(scratch.route.size(), longest) << i;
+    EXPECT_EQ(scratch.route.data(), room) << "ship " << i << "'s build reused the world's room";
+    EXPECT_EQ(scratch.route.capacity(), capacity) << i;
+  }
+}
+
 TEST(ShipMovementWorld, ComputerShipsSleepFarFromPlayers) {
   test::MovementRig rig;
   const Vec2 p = rig.OnMap(1, 1, {10, 75});
