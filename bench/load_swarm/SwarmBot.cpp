@@ -117,6 +117,7 @@ void SwarmBot::HuntStep(double now, BotCounters& counters) {
   } else if (!attacking_) {
     client_.Command(static_cast<uint8_t>(layout.IndexOf("PlayerCombatOnline")), kStartAttack, target_);
     attacking_ = true;
+    if (firstFightAt_ < 0) firstFightAt_ = now;
     ++counters.attacks;
   }
 }

@@ -37,6 +37,9 @@ class SwarmBot {
   int number() const { return number_; }
   double loginSeconds() const { return client_.loggedInAt() - client_.startedAt(); }
   bool loggedIn() const { return client_.loggedIn(); }
+  // When a hunting bot first started an attack (the swarm's seconds), -1 before its first.
+  // Read once the bot's thread has stopped.
+  double firstFightAt() const { return firstFightAt_; }
   // Where the bot's account was saved (the spread scenario): its ship sails from there, not
   // from the spawn point the server shows before the login restores the account.
   void SetHome(engine::Vec2 p) {
@@ -79,6 +82,7 @@ class SwarmBot {
   int respawnsLeft_ = 0;
   uint64_t sunk_ = 0;  // sinkings heard since the last hunt step counted them
   double nextHunt_ = 0;
+  double firstFightAt_ = -1;
 
   int number_;
   const GameProtocol& protocol_;

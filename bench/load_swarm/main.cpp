@@ -340,8 +340,19 @@ int main(int argc, char** argv) {
   BotCounters atMeasure;
   long long datagramsAtMeasure = -1;
   ServerProcess::CpuTimes cpuAtMeasure;
+  // When each figures line reached the swarm (its seconds), to set the bots' doings beside
+  // them, and the server's resident memory then, read from outside: its heap and stacks apart
+  // from the pages mapped from files, which the kernel drops and reads back as the machine's
+  // other work presses on its memory (a busy machine moves them by tens of MiB either way).
+  std::vector<double> sampleSeenAt;
+  std::vector<uint64_t> sampleHeapKb;
   for (;;) {
     const double now = elapsed();
+    while (sampleSeenAt.size() < server.samples().size()) {
+      sampleSeenAt.push_back(now);
+      const ServerProcess::Resident r = server.Memory();
+      sampleHeapKb.push_back(r.totalKb > r.fileKb ? r.totalKb - r.fileKb : 0);
+    }
     size_t loggedIn = 0;
     for (auto& n : loggedInByThread) loggedIn += n.load(std::memory_order_relaxed);
     if (allLoggedInAt < 0 && loggedIn == bots.size()) {
@@ -489,10 +500,45 @@ int main(int argc, char** argv) {
     if (all[i].connections > 0) std::printf(" %.1f/%.0f", all[i].meanMs, all[i].maxMs);
   std::printf("\n");
   // A long window (a soak) also by five minutes: frames a second, p99, the worst frame and
-  // the resident memory at the block's end against the window's first figure.
+  // the resident memory at the block's end against the window's first figure and, once the
+  // server is warm, against its figure when it became warm.
+  //
+  // Warm means the fights have filled the sea: every bot has fought at least once (so every
+  // hunted computer ship has been sunk and has come back, and each player's combat records,
+  // the loot, the rankings and the connections' buffers hold what a fighting sea holds) and
+  // the first five minutes are over. The warm point is the end of the first five-minute block
+  // by which every bot had started an attack, or the first block's end for a run that does
+  // not fight (or whose bots never all found prey, said as such).
   constexpr size_t kBlock = static_cast<size_t>(300 / ServerLoadStats::IntervalSeconds);
+  auto blockEnd = [&](size_t b) { return std::min(all.size(), b + kBlock) - 1; };
+  auto blockEndResident = [&](size_t b) { return all[blockEnd(b)].residentKb; };
+  auto heapAt = [&](size_t i) { return i < sampleHeapKb.size() ? sampleHeapKb[i] : 0; };
+  const uint64_t heapFirst = from < all.size() ? heapAt(from) : 0;
+  auto growth = [](uint64_t to, uint64_t fromKb) {
+    return fromKb ? 100.0 * (static_cast<double>(to) - static_cast<double>(fromKb)) / static_cast<double>(fromKb) : 0.0;
+  };
+  size_t warmBlock = SIZE_MAX;  // the block at whose end the server is warm
+  int foughtAtWarm = 0;
+  bool everyBotFought = false;
+  if (all.size() - from >= kBlock) {
+    for (size_t b = from; b + kBlock <= all.size(); b += kBlock) {
+      const size_t last = b + kBlock - 1;
+      const double at = last < sampleSeenAt.size() ? sampleSeenAt[last] : runEnd;
+      int fought = 0;
+      for (const auto& bot : bots) fought += bot->firstFightAt() >= 0 && bot->firstFightAt() <= at;
+      if (warmBlock == SIZE_MAX) warmBlock = b, foughtAtWarm = fought;
+      if (!opt.attack) break;
+      if (fought == static_cast<int>(bots.size())) {
+        warmBlock = b, foughtAtWarm = fought, everyBotFought = true;
+        break;
+      }
+    }
+    if (opt.attack && !everyBotFought) warmBlock = from;  // never all: the first block's end, said below
+  }
+  const uint64_t warmResidentKb = warmBlock != SIZE_MAX ? blockEndResident(warmBlock) : 0;
+  const uint64_t warmHeapKb = warmBlock != SIZE_MAX ? heapAt(blockEnd(warmBlock)) : 0;
   if (all.size() - from > kBlock) {
-    std::printf("by 5 minutes     frames/s, p99 ms, max ms, resident MiB (growth since the window's start):");
+    std::printf("by 5 minutes     frames/s, p99 ms, max ms, resident MiB and its heap and stacks (growth since the window's start; since warm):");
     for (size_t b = from; b < all.size(); b += kBlock) {
       FrameHistogram h;
       double secs = 0, worst = 0;
@@ -505,10 +551,33 @@ int main(int argc, char** argv) {
         worst = std::max(worst, all[i].maxMs);
         resident = all[i].residentKb;
       }
-      std::printf(" [%.1f, %.1f, %.0f, %.1f (%+.1f %%)]", secs > 0 ? blockFrames / secs : 0, h.PercentileMs(0.99), worst,
-                  resident / 1024.0, rssFirst ? 100.0 * (static_cast<double>(resident) - static_cast<double>(rssFirst)) / static_cast<double>(rssFirst) : 0.0);
+      std::printf(" [%.1f, %.1f, %.0f, %.1f (%+.1f %%", secs > 0 ? blockFrames / secs : 0, h.PercentileMs(0.99), worst,
+                  resident / 1024.0, growth(resident, rssFirst));
+      if (warmBlock != SIZE_MAX && b > warmBlock) std::printf("; %+.1f %%", growth(resident, warmResidentKb));
+      else if (b == warmBlock) std::printf("; warm");
+      const uint64_t heap = heapAt(blockEnd(b));
+      std::printf("), heap %.1f (%+.1f %%", heap / 1024.0, growth(heap, heapFirst));
+      if (warmBlock != SIZE_MAX && b > warmBlock) std::printf("; %+.1f %%", growth(heap, warmHeapKb));
+      std::printf(")]");
     }
     std::printf("\n");
+  }
+  if (n > 0) {
+    const uint64_t lastKb = all.back().residentKb, lastHeapKb = heapAt(all.size() - 1);
+    std::printf("resident growth  %+.1f %% since the window's start (%.1f -> %.1f MiB), heap and stacks %+.1f %% (%.1f -> %.1f MiB)",
+                growth(lastKb, rssFirst), rssFirst / 1024.0, lastKb / 1024.0, growth(lastHeapKb, heapFirst),
+                heapFirst / 1024.0, lastHeapKb / 1024.0);
+    if (warmBlock == SIZE_MAX)
+      std::printf("; the window is shorter than the five minutes of warm-up\n");
+    else
+      std::printf("; after warm-up %+.1f %% (from %.1f MiB), heap and stacks %+.1f %% (from %.1f MiB); warm %.0f min into the window: %s\n",
+                  growth(lastKb, warmResidentKb), warmResidentKb / 1024.0, growth(lastHeapKb, warmHeapKb),
+                  warmHeapKb / 1024.0,
+                  static_cast<double>(warmBlock - from + kBlock) * ServerLoadStats::IntervalSeconds / 60,
+                  !opt.attack          ? "the end of the first five minutes"
+                  : everyBotFought     ? "every bot had fought"
+                                       : (std::to_string(foughtAtWarm) + " of " + std::to_string(bots.size()) +
+                                          " bots had fought, not all: the first five minutes' end").c_str());
   }
   std::printf("server sends     %.0f bytes per client per second", sent);
   if (sentByInterval.size() >= 3) {
