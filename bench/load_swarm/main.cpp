@@ -30,7 +30,12 @@
 // that begins after the last login and the warm-up to the end, its frame time over every
 // frame (mean, p50, p99, maximum), frames a second, the server's CPU time a frame (its main
 // and network threads apart), the bytes a client receives by kind, and whether the server's
-// bytes per client had settled (by the trend over the whole window). The floor replays to each of its
+// bytes per client had settled (by the trend over the whole window). A window longer than five
+// minutes is also given by five minutes, with the server's resident memory and its heap and
+// stacks (read from outside when each figures line arrives; the pages mapped from files come
+// and go with the machine's memory pressure) as growth since the window's start and since the
+// server was warm: the end of the first five-minute block by which every bot had fought (the
+// first block's end for bots that do not fight). The floor replays to each of its
 // peers the sizes of the packets one bot received in the window, at that bot's rate.
 //
 // Exit status 0 when every bot logged in and stayed connected and the server neither
