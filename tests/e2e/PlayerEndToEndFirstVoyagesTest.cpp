@@ -119,14 +119,19 @@ TEST_F(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
     for (const auto& shot : captain.sea.shots()) n += shot.shooterNetId == targetId;
     return n;
   };
+  // The hit points fall from the highest the ship showed since the attack began: the hull's
+  // bonuses the server adds after the login (deck, skin, castle, trophies) can raise them
+  // after the first reading on a busy machine (seen once: 898 at the attack, then 1163).
+  int ownHpPeak = ownHpBefore;
   ASSERT_TRUE(until(30, [&] {
     const auto* ship = captain.sea.OwnShip();
     bool popup = false;
     for (const auto& p : captain.sea.popups())
       popup = popup || (p.damage > 0 && engine::Vec2::Distance(p.at.xy(), ship->position) < 3);
-    return returnFire() > 0 && popup && ship->hp < ownHpBefore;
+    ownHpPeak = std::max(ownHpPeak, ship->hp);
+    return returnFire() > 0 && popup && ship->hp < ownHpPeak;
   }, chase)) << "the computer ship fires back: " << returnFire() << " visual messages, own hit points "
-             << captain.sea.OwnShip()->hp << " of " << ownHpBefore << report();
+             << captain.sea.OwnShip()->hp << " of " << ownHpPeak << " (" << ownHpBefore << " at the attack)" << report();
 
   // --- step: it sinks, the reward notice arrives and the gold rises by the kind's reward (the
   // fight runs at the server's pace, slow on a busy machine) ---
