@@ -33,6 +33,41 @@ function(tdw_layer name)
   endif()
 endfunction()
 
+# A test program's own sources are most of a cold build of the test tree, and each spends most
+# of its time on the game's headers and on optimising code that runs once. They build
+# unoptimised (the tests' speed is in the game's libraries, which keep the tree's flags; the
+# sanitizers check the tests' own code all the same) and, with UNITY, several files to one
+# compile, so that the shared headers are read and their inline code generated once a batch.
+# A file's helpers in an anonymous namespace therefore share a compile with its neighbours'
+# in the folder: give them names of their own (or a namespace named after the file), or name
+# the file in TDW_TEST_UNITY_ALONE (set before the test folders) to compile it by itself.
+# A batch's compile holds about 1.2 GB: at most TDW_TEST_COMPILE_JOBS of them run at once, beside
+# the libraries' lighter compiles.
+option(TDW_TEST_OPTIMIZE "Optimise the test programs' own sources as the libraries are" OFF)
+option(TDW_TEST_UNITY "Compile the test programs' sources in batches" ON)
+set(TDW_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled together")
+set(TDW_TEST_COMPILE_JOBS 8 CACHE STRING "Test programs' compiles run at once")
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS tdw_test_compile=${TDW_TEST_COMPILE_JOBS})
+function(tdw_test_sources target)
+  cmake_parse_arguments(S "UNITY" "" "" ${ARGN})
+  if(NOT TDW_TEST_OPTIMIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  set_target_properties(${target} PROPERTIES JOB_POOL_COMPILE tdw_test_compile)
+  if(S_UNITY AND TDW_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${TDW_TEST_UNITY_BATCH})
+    get_target_property(srcs ${target} SOURCES)
+    foreach(src ${srcs})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+      if(rel IN_LIST TDW_TEST_UNITY_ALONE)
+        set_source_files_properties(${src} TARGET_DIRECTORY ${target}
+                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 # One test program per folder under tests/, labelled with the src folder it covers.
 # Game areas live under tests/game/<area> and take the area as their label; an area's tests
 # may sit in subfolders that mirror its src subfolders (panels/<family>/, <state>/view/),
@@ -52,6 +87,7 @@ function(tdw_test_folder dir label)
   endif()
   set(target tests_${label})
   add_executable(${target} ${srcs})
+  tdw_test_sources(${target} UNITY)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${T_DEPS} tdw_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   set(props LABELS ${label})

@@ -3,6 +3,8 @@
 # their own (build-fuzz, AddressSanitizer + UBSan, every library instrumented) and runs each
 # from its seed corpus in fuzz/corpus/<target> for TDW_FUZZ_SECONDS (default 60) seconds.
 # Exits non-zero when a target crashes, leaks, runs out of memory or fails to build.
+# TDW_FUZZ_STEP=build only builds, TDW_FUZZ_STEP=run only runs what was built; with
+# TDW_FUZZ_LOAD the build starts no new compile while the load average is above it.
 # A crashing input is left as build-fuzz/artifacts/<target>/crash-*; rerun it with
 #   build-fuzz/fuzz/<target> build-fuzz/artifacts/<target>/crash-...
 set -euo pipefail
@@ -10,6 +12,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TDW_FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${TDW_FUZZ_SECONDS:-60}"
 jobs="${TDW_JOBS:-$(nproc)}"
+step="${TDW_FUZZ_STEP:-all}"
 targets=(fuzz_net_reader fuzz_game_server fuzz_game_client)
 
 "$root/scripts/install-deps.sh"
@@ -29,12 +32,23 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTDW_SANITIZE=ON -DTDW_BUILD_TESTS=OFF -DTDW_BUILD_BENCH=OFF -DTDW_FUZZ=ON -DTDW_FUZZ_INSTRUMENT=ON
+if [ "$step" != run ]; then
+  # The release build's checks (NDEBUG) at light optimisation: a minute's smoke run needs no
+  # more than -O1, and the tree builds in about two thirds of the time it takes at -O2.
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$root" -B "$build" -G Ninja \
+      -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" \
+      -DTDW_SANITIZE=ON -DTDW_BUILD_TESTS=OFF -DTDW_BUILD_BENCH=OFF -DTDW_FUZZ=ON -DTDW_FUZZ_INSTRUMENT=ON
+  fi
+  load=()
+  [ -n "${TDW_FUZZ_LOAD:-}" ] && load=(-- -l "$TDW_FUZZ_LOAD")
+  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" "${load[@]}"
+  if [ "$step" = build ]; then
+    echo "fuzz-smoke: ${#targets[@]} targets built"
+    exit 0
+  fi
 fi
-cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
