@@ -273,13 +273,18 @@ bool ClientDriver::Press(Vec2 pixel, int button) {
   // Over the target first, so hover states see the pointer arrive as a player's would.
   in.QueueMouseMove(p);
   Frame();
+  PressAndRelease(p, button);
+  return true;
+}
+
+void ClientDriver::PressAndRelease(Vec2 p, int button) {
+  render::Input& in = render::Input::Of(client_);
   in.QueueMouseMove(p);
   in.QueueMouseButton(button, true);
   Frame();
   in.QueueMouseMove(p);
   in.QueueMouseButton(button, false);
   Frame();
-  return true;
 }
 
 bool ClientDriver::Drag(Vec2 from, Vec2 to, int button, int steps) {
@@ -356,13 +361,7 @@ bool ClientDriver::Click(std::string_view name, int button) {
         again && again->x >= 0 && again->y >= 0 && again->x < options_.width && again->y < options_.height)
       pixel = again;
   }
-  const Vec2 p = ToInput(*pixel);
-  in.QueueMouseMove(p);
-  in.QueueMouseButton(button, true);
-  Frame();
-  in.QueueMouseMove(p);
-  in.QueueMouseButton(button, false);
-  Frame();
+  PressAndRelease(ToInput(*pixel), button);
   return true;
 }
 

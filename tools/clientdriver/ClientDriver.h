@@ -164,6 +164,8 @@ class ClientDriver {
   Vec2 ToPixel(Vec2 input) const;
   bool Fail(std::string message);
   bool Press(Vec2 pixel, int button);
+  // Presses and releases the button at an input position, a frame each.
+  void PressAndRelease(Vec2 p, int button);
   // A named object's centre where the pointer reaches it, or nullopt with the reason.
   std::optional<Vec2> Aim(std::string_view name);
   bool Reaches(const engine::GameObject* target, Vec2 pixel);
