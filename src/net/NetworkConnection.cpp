@@ -72,25 +72,33 @@ inline bool ReadCompact(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
   return true;
 }
 
-// Past a payload's entries (their count, then each behaviour index and length-prefixed
-// bytes) from p; nullptr when they do not read within the bytes.
-const uint8_t* SkipEntries(const uint8_t* p, const uint8_t* end) {
-  uint64_t count = 0, n = 0;
-  if (!ReadCompact(p, end, count) || count > static_cast<uint64_t>(end - p)) return nullptr;
-  for (uint64_t i = 0; i < count; ++i) {
-    if (p >= end) return nullptr;
-    ++p;  // the behaviour's index
-    if (!ReadCompact(p, end, n) || n > static_cast<uint64_t>(end - p)) return nullptr;
-    p += n;
-  }
-  return p;
+// An entry's header in a merged record: one byte for a small index and length (see StateBatch.h).
+constexpr uint8_t kEntryEscape = 255;
+inline bool EntryFitsOneByte(uint64_t index, uint64_t length) { return index <= 14 && length <= 15; }
+// The bytes AppendVarUInt writes for v.
+size_t CompactSize(uint64_t v) {
+  if (v <= 240) return 1;
+  if (v <= 2287) return 2;
+  if (v <= 67823) return 3;
+  size_t n = 8;
+  while (n > 3 && v < (1ull << (8 * (n - 1)))) --n;
+  return 1 + n;
 }
 
-// One message of a batch; for an update that may be merged, its record's two parts.
+// One message of a batch; for an update that may be merged, its net id, entries and the
+// size of its merged record.
 struct BatchMessage {
   std::span<const uint8_t> whole;
-  std::span<const uint8_t> netId, payload;  // empty netId: not a mergeable update
+  std::span<const uint8_t> entries;  // after the count; empty `record`: not a mergeable update
+  uint32_t netId = 0;
+  uint32_t count = 0;
+  size_t record = 0;
 };
+
+// The record's key: the net id with the entries' count beside it when it is 1..3.
+uint64_t RecordKey(uint32_t netId, uint64_t count) {
+  return static_cast<uint64_t>(netId) * 4 + (count >= 1 && count <= 3 ? count : 0);
+}
 
 // An update whose body is a net id, then a payload that reads as entries to its end.
 void ReadUpdate(BatchMessage& m) {
@@ -98,20 +106,84 @@ void ReadUpdate(BatchMessage& m) {
   const uint8_t* const body = m.whole.data() + 4;
   const uint8_t* const end = m.whole.data() + m.whole.size();
   const uint8_t* p = body;
-  uint64_t id = 0, n = 0;
+  uint64_t id = 0, n = 0, count = 0;
   if (!ReadCompact(p, end, id) || id > UINT32_MAX) return;
-  const uint8_t* const idEnd = p;
   if (!ReadCompact(p, end, n) || n == 0 || n - 1 != static_cast<uint64_t>(end - p)) return;
-  if (SkipEntries(p, end) != end) return;
-  m.netId = {body, idEnd};
-  m.payload = {p, end};
+  if (!ReadCompact(p, end, count) || count > static_cast<uint64_t>(end - p)) return;
+  const uint8_t* const entries = p;
+  size_t record = CompactSize(RecordKey(static_cast<uint32_t>(id), count)) +
+                  (count >= 1 && count <= 3 ? 0 : CompactSize(count));
+  for (uint64_t i = 0; i < count; ++i) {
+    if (p >= end) return;
+    const uint8_t index = *p++;
+    if (!ReadCompact(p, end, n) || n > static_cast<uint64_t>(end - p)) return;
+    p += n;
+    record += (EntryFitsOneByte(index, n) ? 1 : 2 + CompactSize(n)) + n;
+  }
+  if (p != end) return;
+  m.netId = static_cast<uint32_t>(id);
+  m.count = static_cast<uint32_t>(count);
+  m.entries = {entries, end};
+  m.record = record;
+}
+
+// The update's record as StateBatch.h lays it out (its entries read in ReadUpdate).
+void AppendRecord(std::vector<uint8_t>& out, const BatchMessage& m) {
+  AppendVarUInt(out, RecordKey(m.netId, m.count));
+  if (m.count < 1 || m.count > 3) AppendVarUInt(out, m.count);
+  const uint8_t* p = m.entries.data();
+  const uint8_t* const end = p + m.entries.size();
+  for (uint32_t i = 0; i < m.count; ++i) {
+    const uint8_t index = *p++;
+    uint64_t n = 0;
+    ReadCompact(p, end, n);
+    if (EntryFitsOneByte(index, n)) {
+      out.push_back(static_cast<uint8_t>(index * 16 + n));
+    } else {
+      out.push_back(kEntryEscape);
+      out.push_back(index);
+      AppendVarUInt(out, n);
+    }
+    out.insert(out.end(), p, p + n);
+    p += n;
+  }
 }
 }  // namespace
 
-size_t EntriesEnd(std::span<const uint8_t> bytes, size_t at) {
-  if (at >= bytes.size()) return 0;
-  const uint8_t* end = SkipEntries(bytes.data() + at, bytes.data() + bytes.size());
-  return end ? static_cast<size_t>(end - bytes.data()) : 0;
+size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t& netId, std::vector<uint8_t>& payload) {
+  payload.clear();
+  if (at >= body.size()) return 0;
+  const uint8_t* p = body.data() + at;
+  const uint8_t* const end = body.data() + body.size();
+  uint64_t key = 0, count = 0;
+  if (!ReadCompact(p, end, key) || key / 4 > UINT32_MAX) return 0;
+  netId = static_cast<uint32_t>(key / 4);
+  count = key % 4;
+  if (count == 0 && !ReadCompact(p, end, count)) return 0;
+  // Every entry takes at least a byte.
+  if (count > static_cast<uint64_t>(end - p)) return 0;
+  AppendVarUInt(payload, count);
+  for (uint64_t i = 0; i < count; ++i) {
+    if (p >= end) return 0;
+    const uint8_t b = *p++;
+    uint64_t index = 0, n = 0;
+    if (b < 240) {
+      index = b >> 4;
+      n = b & 15;
+    } else if (b == kEntryEscape) {
+      if (p >= end) return 0;
+      index = *p++;
+      if (!ReadCompact(p, end, n)) return 0;
+    } else {
+      return 0;
+    }
+    if (n > static_cast<uint64_t>(end - p)) return 0;
+    payload.push_back(static_cast<uint8_t>(index));
+    AppendVarUInt(payload, n);
+    payload.insert(payload.end(), p, p + n);
+    p += n;
+  }
+  return static_cast<size_t>(p - body.data());
 }
 
 bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::vector<uint8_t>& out) {
@@ -141,11 +213,10 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
   out.reserve(batch.size());
   for (size_t i = 0; i < messages.size();) {
     size_t end = i + 1;
-    size_t body = messages[i].netId.size() + messages[i].payload.size();
-    if (!messages[i].netId.empty())
-      while (end < messages.size() && !messages[end].netId.empty() &&
-             4 + body + messages[end].netId.size() + messages[end].payload.size() <= maxMessageSize) {
-        body += messages[end].netId.size() + messages[end].payload.size();
+    size_t body = messages[i].record;
+    if (messages[i].record != 0)
+      while (end < messages.size() && messages[end].record != 0 && 4 + body + messages[end].record <= maxMessageSize) {
+        body += messages[end].record;
         ++end;
       }
     if (end - i == 1) {
@@ -154,10 +225,7 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
     } else {
       AppendVarUInt(out, 4 + body);
       AppendFixed32(out, kEntityStates);
-      for (size_t k = i; k < end; ++k) {
-        out.insert(out.end(), messages[k].netId.begin(), messages[k].netId.end());
-        out.insert(out.end(), messages[k].payload.begin(), messages[k].payload.end());
-      }
+      for (size_t k = i; k < end; ++k) AppendRecord(out, messages[k]);
     }
     i = end;
   }

@@ -4,13 +4,18 @@
 // one another in the connection's batch; each repeated its length, its 4-byte type id and
 // its payload's length. When the batch is handed to the transport, every run of two or more
 // of them becomes one tdw.EntityStates message: the type id once, then one record an update
-// to the message's end, each the object's net id (compact) and its payload as in
-// tdw.EntityState (the entries' count, then each entry's behaviour index and length-prefixed
-// bytes) without the payload's own length, which the entries give. Order within the batch is
-// kept: a run ends at any other message.
+// to the message's end. A record is the update's entries in fewer bytes:
+//   key (compact): net id * 4 + c, where c = 1..3 is the entries' count; c = 0: the count
+//                  follows (compact)
+//   each entry:    one byte index * 16 + length for an index up to 14 and bytes up to 15
+//                  long, then the bytes; otherwise 255, the index byte, the length (compact)
+//                  and the bytes (240..254 do not occur)
+// A record holds what the update's payload held; readers get it back in that form. Order
+// within the batch is kept: a run ends at any other message.
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "net/NetworkMessages.h"
@@ -30,26 +35,31 @@ inline constexpr std::string_view NetMessageName(const EntityStatesTag*) { retur
 // into messages is left alone.
 bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::vector<uint8_t>& out);
 
-// The end of an update's payload read from `at`: the entries' count, then each entry; 0 when
-// they do not read within the bytes.
-size_t EntriesEnd(std::span<const uint8_t> bytes, size_t at);
+// Reads the record at `at` of a merged message's body: its net id and its entries written
+// out as an update's payload (the count, then each behaviour index and length-prefixed
+// bytes) into payload. The record's end, or 0 when it does not read within the bytes.
+size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t& netId, std::vector<uint8_t>& payload);
 
 // Reads the records of a tdw.EntityStates message (`body`: what follows its type id);
-// fn(netId, payload) returns false to stop. False when the body is empty or a record does not
-// read.
+// fn(netId, payload) returns false to stop, the payload as tdw.EntityState carries it (valid
+// during the call). fn may take the record's own size on the wire as a third argument.
+// False when the body is empty or a record does not read.
 template <class Fn> bool ForEachMergedState(std::span<const uint8_t> body, Fn&& fn) {
   if (body.empty()) return false;
-  NetworkReader r(body);
-  while (!r.AtEnd()) {
-    const uint32_t netId = r.ReadVarUInt32();
-    if (!r.ok()) return false;
-    const size_t start = r.position();
-    const size_t end = EntriesEnd(body, start);
+  thread_local std::vector<uint8_t> payload;
+  size_t at = 0;
+  while (at < body.size()) {
+    uint32_t netId = 0;
+    const size_t end = ReadMergedRecord(body, at, netId, payload);
     if (end == 0) return false;
-    r.ReadBytes(end - start);
-    if (!fn(netId, body.subspan(start, end - start))) return true;
+    const std::span<const uint8_t> p(payload);
+    bool go;
+    if constexpr (std::is_invocable_v<Fn&, uint32_t, std::span<const uint8_t>, size_t>) go = fn(netId, p, end - at);
+    else go = fn(netId, p);
+    if (!go) return true;
+    at = end;
   }
-  return r.ok();
+  return true;
 }
 
 }  // namespace tdw::net

@@ -132,16 +132,75 @@ TEST(StateBatch, AMergedMessageWithABadRecordIsRefusedAndAnEmptyOneToo) {
     return std::pair{read, seen};
   };
   EXPECT_EQ(count({}), (std::pair{false, 0}));
-  Bytes body = {0x01};  // net id 1, then its entries
-  const Bytes one = Entries(3);
-  body.insert(body.end(), one.begin(), one.end());
+  // Net id 1 with one entry (key 1 * 4 + 1), behaviour 2 with 3 bytes in one byte (2 * 16 + 3).
+  Bytes body = {0x05, 0x23, 7, 7, 7};
   EXPECT_EQ(count(body), (std::pair{true, 1}));
-  // A second record whose entry's bytes run past the end; one whose count promises more.
-  for (const Bytes& bad : {Bytes{0x02, 0x01, 0x02, 0x05, 0x01}, Bytes{0x02, 0x03, 0x02, 0x01, 0x01}}) {
+  const std::vector<Bytes> bad = {
+      {0x09, 0x25, 0x01},              // an entry's bytes run past the end
+      {0x0B, 0x21, 0x01},              // the key promises three entries, one follows
+      {0x08, 0x05, 0x21, 0x01},        // a count that follows the key promises more
+      {0x09, 0xF0},                    // an entry byte no entry is written as
+      {0x09, 0xFF, 0x02},              // the long form cut after its index
+      {0x09, 0xFF, 0x02, 0x09, 0x01},  // the long form's bytes run past the end
+  };
+  for (const Bytes& b : bad) {
     Bytes cut = body;
-    cut.insert(cut.end(), bad.begin(), bad.end());
-    EXPECT_EQ(count(cut), (std::pair{false, 1}));
+    cut.insert(cut.end(), b.begin(), b.end());
+    EXPECT_EQ(count(cut), (std::pair{false, 1})) << testing::PrintToString(b);
   }
+}
+
+TEST(StateBatch, AMergedRecordGivesBackTheUpdateItWasMadeFromAndItsOwnSize) {
+  // Payloads of every shape a record writes: the short and the long entry header, counts kept
+  // in the key and written after it, net ids of every width.
+  auto payload = [](std::vector<std::pair<uint8_t, size_t>> entries) {
+    NetworkWriter w;
+    w.WriteVarUInt(entries.size());
+    for (auto [index, size] : entries) {
+      w.WriteByte(index);
+      Bytes bytes(size);
+      for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(index + i);
+      w.WriteBlob(bytes);
+    }
+    return w.buffer();
+  };
+  struct Case {
+    uint32_t netId;
+    Bytes payload;
+  };
+  const std::vector<Case> cases = {
+      {1, payload({{0, 0}})},
+      {60, payload({{14, 15}})},
+      {61, payload({{15, 1}})},
+      {240, payload({{3, 16}, {4, 2}})},
+      {2287, payload({{1, 300}, {14, 15}, {20, 0}})},
+      {2288, payload({})},
+      {16955, payload({{0, 1}, {1, 1}, {2, 1}, {3, 1}})},
+      {70000, payload({{9, 10}})},
+      {UINT32_MAX, payload({{255, 4}, {0, 2}})},
+  };
+  std::vector<Bytes> batch;
+  for (const Case& c : cases) batch.push_back(RawStateMessage(c.netId, c.payload));
+  const Bytes whole = Batch(batch);
+  Bytes out;
+  ASSERT_TRUE(MergeStateRuns(whole, 1 << 20, out));
+  size_t seen = 0, records = 0, messages = 0;
+  ForEachMessage(out, 1 << 20, [&](std::span<const uint8_t> m) {
+    ++messages;
+    EXPECT_TRUE(ForEachMergedState(m.subspan(4), [&](uint32_t netId, std::span<const uint8_t> p, size_t wire) {
+      EXPECT_LT(seen, cases.size());
+      if (seen >= cases.size()) return false;
+      EXPECT_EQ(netId, cases[seen].netId);
+      EXPECT_EQ(Bytes(p.begin(), p.end()), cases[seen].payload) << netId;
+      ++seen;
+      records += wire;
+      return true;
+    }));
+    EXPECT_EQ(records, m.size() - 4);
+    return true;
+  });
+  EXPECT_EQ(messages, 1u);
+  EXPECT_EQ(seen, cases.size());
 }
 
 TEST(StateBatch, ObjectsChangedInOneFrameReachEachClientInOneMessage) {

@@ -147,11 +147,10 @@ void BotClient::OnMessage(std::span<const uint8_t> message, double now, BotCount
     net::msg::EntityState m;
     size_t first = 4;
     const bool read =
-        net::ForEachMergedState(message.subspan(4), [&](uint32_t netId, std::span<const uint8_t> payload) {
+        net::ForEachMergedState(message.subspan(4), [&](uint32_t netId, std::span<const uint8_t> payload, size_t wire) {
           m.netId = netId;
           m.payload.assign(payload.begin(), payload.end());
-          const size_t idBytes = netId <= 240 ? 1 : netId <= 2287 ? 2 : netId <= 67823 ? 3 : 4;
-          OnState(m, first + idBytes + payload.size(), now, counters, listener);
+          OnState(m, first + wire, now, counters, listener);
           first = 0;
           return true;
         });
