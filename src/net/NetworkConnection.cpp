@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "net/StateBatch.h"
 
@@ -127,10 +128,33 @@ void ReadUpdate(BatchMessage& m) {
   m.record = record;
 }
 
-// The update's record as StateBatch.h lays it out (its entries read in ReadUpdate).
-void AppendRecord(std::vector<uint8_t>& out, const BatchMessage& m) {
-  AppendVarUInt(out, RecordKey(m.netId, m.count));
-  if (m.count < 1 || m.count > 3) AppendVarUInt(out, m.count);
+// The compact unsigned form at o (as AppendVarUInt writes it); past what it wrote.
+uint8_t* PutVarUInt(uint8_t* o, uint64_t v) {
+  if (v <= 240) {
+    *o++ = static_cast<uint8_t>(v);
+  } else if (v <= 2287) {
+    const uint64_t d = v - 240;
+    *o++ = static_cast<uint8_t>(241 + (d >> 8));
+    *o++ = static_cast<uint8_t>(d & 255);
+  } else if (v <= 67823) {
+    const uint64_t d = v - 2288;
+    *o++ = 249;
+    *o++ = static_cast<uint8_t>(d >> 8);
+    *o++ = static_cast<uint8_t>(d & 255);
+  } else {
+    int n = 8;
+    while (n > 3 && v < (1ull << (8 * (n - 1)))) --n;
+    *o++ = static_cast<uint8_t>(247 + n);
+    for (int i = 0; i < n; ++i) *o++ = static_cast<uint8_t>(v >> (8 * i));
+  }
+  return o;
+}
+
+// The update's record as StateBatch.h lays it out (its entries read in ReadUpdate), at o,
+// which has m.record bytes of room; past the record.
+uint8_t* PutRecord(uint8_t* o, const BatchMessage& m) {
+  o = PutVarUInt(o, RecordKey(m.netId, m.count));
+  if (m.count < 1 || m.count > 3) o = PutVarUInt(o, m.count);
   const uint8_t* p = m.entries.data();
   const uint8_t* const end = p + m.entries.size();
   for (uint32_t i = 0; i < m.count; ++i) {
@@ -138,15 +162,17 @@ void AppendRecord(std::vector<uint8_t>& out, const BatchMessage& m) {
     uint64_t n = 0;
     ReadCompact(p, end, n);
     if (EntryFitsOneByte(index, n)) {
-      out.push_back(static_cast<uint8_t>(index * 16 + n));
+      *o++ = static_cast<uint8_t>(index * 16 + n);
     } else {
-      out.push_back(kEntryEscape);
-      out.push_back(index);
-      AppendVarUInt(out, n);
+      *o++ = kEntryEscape;
+      *o++ = index;
+      o = PutVarUInt(o, n);
     }
-    out.insert(out.end(), p, p + n);
+    std::memcpy(o, p, n);
+    o += n;
     p += n;
   }
+  return o;
 }
 }  // namespace
 
@@ -225,7 +251,10 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
     } else {
       AppendVarUInt(out, 4 + body);
       AppendFixed32(out, kEntityStates);
-      for (size_t k = i; k < end; ++k) AppendRecord(out, messages[k]);
+      const size_t at = out.size();
+      out.resize(at + body);
+      uint8_t* o = out.data() + at;
+      for (size_t k = i; k < end; ++k) o = PutRecord(o, messages[k]);
     }
     i = end;
   }
