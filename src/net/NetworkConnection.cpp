@@ -74,7 +74,8 @@ inline bool ReadCompact(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
 }
 
 // An entry's header in a merged record: one byte for a small index and length (see StateBatch.h).
-constexpr uint8_t kEntryEscape = 255;
+constexpr uint8_t kEntryIndexed = 240;  // + the index (0..14), then the length
+constexpr uint8_t kEntryEscape = 255;   // then the index, then the length
 inline bool EntryFitsOneByte(uint64_t index, uint64_t length) { return index <= 14 && length <= 15; }
 // The bytes AppendVarUInt writes for v.
 size_t CompactSize(uint64_t v) {
@@ -119,7 +120,7 @@ void ReadUpdate(BatchMessage& m) {
     const uint8_t index = *p++;
     if (!ReadCompact(p, end, n) || n > static_cast<uint64_t>(end - p)) return;
     p += n;
-    record += (EntryFitsOneByte(index, n) ? 1 : 2 + CompactSize(n)) + n;
+    record += (EntryFitsOneByte(index, n) ? 1 : (index <= 14 ? 1 : 2) + CompactSize(n)) + n;
   }
   if (p != end) return;
   m.netId = static_cast<uint32_t>(id);
@@ -163,6 +164,9 @@ uint8_t* PutRecord(uint8_t* o, const BatchMessage& m) {
     ReadCompact(p, end, n);
     if (EntryFitsOneByte(index, n)) {
       *o++ = static_cast<uint8_t>(index * 16 + n);
+    } else if (index <= 14) {
+      *o++ = static_cast<uint8_t>(kEntryIndexed + index);
+      o = PutVarUInt(o, n);
     } else {
       *o++ = kEntryEscape;
       *o++ = index;
@@ -196,12 +200,14 @@ size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t& netI
     if (b < 240) {
       index = b >> 4;
       n = b & 15;
-    } else if (b == kEntryEscape) {
-      if (p >= end) return 0;
-      index = *p++;
-      if (!ReadCompact(p, end, n)) return 0;
     } else {
-      return 0;
+      if (b == kEntryEscape) {
+        if (p >= end) return 0;
+        index = *p++;
+      } else {
+        index = b - kEntryIndexed;
+      }
+      if (!ReadCompact(p, end, n)) return 0;
     }
     if (n > static_cast<uint64_t>(end - p)) return 0;
     payload.push_back(static_cast<uint8_t>(index));

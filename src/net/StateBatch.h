@@ -7,9 +7,9 @@
 // to the message's end. A record is the update's entries in fewer bytes:
 //   key (compact): net id * 4 + c, where c = 1..3 is the entries' count; c = 0: the count
 //                  follows (compact)
-//   each entry:    one byte index * 16 + length for an index up to 14 and bytes up to 15
-//                  long, then the bytes; otherwise 255, the index byte, the length (compact)
-//                  and the bytes (240..254 do not occur)
+//   each entry:    for an index up to 14: one byte index * 16 + length when the bytes are
+//                  at most 15 long, else 240 + index and the length (compact); for a larger
+//                  index: 255, the index byte and the length; then the bytes
 // A record holds what the update's payload held; readers get it back in that form. Order
 // within the batch is kept: a run ends at any other message.
 #include <cstdint>

@@ -139,9 +139,10 @@ TEST(StateBatch, AMergedMessageWithABadRecordIsRefusedAndAnEmptyOneToo) {
       {0x09, 0x25, 0x01},              // an entry's bytes run past the end
       {0x0B, 0x21, 0x01},              // the key promises three entries, one follows
       {0x08, 0x05, 0x21, 0x01},        // a count that follows the key promises more
-      {0x09, 0xF0},                    // an entry byte no entry is written as
-      {0x09, 0xFF, 0x02},              // the long form cut after its index
-      {0x09, 0xFF, 0x02, 0x09, 0x01},  // the long form's bytes run past the end
+      {0x09, 0xF2},                    // the indexed form cut before its length
+      {0x09, 0xF2, 0x10, 0x01},        // the indexed form's bytes run past the end
+      {0x09, 0xFF, 0x0F},              // the escaped form cut after its index
+      {0x09, 0xFF, 0x0F, 0x09, 0x01},  // the escaped form's bytes run past the end
   };
   for (const Bytes& b : bad) {
     Bytes cut = body;
@@ -151,8 +152,8 @@ TEST(StateBatch, AMergedMessageWithABadRecordIsRefusedAndAnEmptyOneToo) {
 }
 
 TEST(StateBatch, AMergedRecordGivesBackTheUpdateItWasMadeFromAndItsOwnSize) {
-  // Payloads of every shape a record writes: the short and the long entry header, counts kept
-  // in the key and written after it, net ids of every width.
+  // Payloads of every shape a record writes: the one-byte, the indexed and the escaped entry
+  // header, counts kept in the key and written after it, net ids of every width.
   auto payload = [](std::vector<std::pair<uint8_t, size_t>> entries) {
     NetworkWriter w;
     w.WriteVarUInt(entries.size());
@@ -167,17 +168,18 @@ TEST(StateBatch, AMergedRecordGivesBackTheUpdateItWasMadeFromAndItsOwnSize) {
   struct Case {
     uint32_t netId;
     Bytes payload;
+    bool escaped = false;  // an entry of behaviour 15 or later: a byte more than before
   };
   const std::vector<Case> cases = {
       {1, payload({{0, 0}})},
       {60, payload({{14, 15}})},
-      {61, payload({{15, 1}})},
+      {61, payload({{15, 1}}), true},
       {240, payload({{3, 16}, {4, 2}})},
-      {2287, payload({{1, 300}, {14, 15}, {20, 0}})},
+      {2287, payload({{1, 300}, {14, 15}, {20, 0}}), true},
       {2288, payload({})},
       {16955, payload({{0, 1}, {1, 1}, {2, 1}, {3, 1}})},
       {70000, payload({{9, 10}})},
-      {UINT32_MAX, payload({{255, 4}, {0, 2}})},
+      {UINT32_MAX, payload({{255, 4}, {0, 2}}), true},
   };
   std::vector<Bytes> batch;
   for (const Case& c : cases) batch.push_back(RawStateMessage(c.netId, c.payload));
@@ -192,6 +194,10 @@ TEST(StateBatch, AMergedRecordGivesBackTheUpdateItWasMadeFromAndItsOwnSize) {
       if (seen >= cases.size()) return false;
       EXPECT_EQ(netId, cases[seen].netId);
       EXPECT_EQ(Bytes(p.begin(), p.end()), cases[seen].payload) << netId;
+      // Never longer than the net id and the payload it stands for, but for an escaped entry.
+      NetworkWriter id;
+      id.WriteVarUInt(netId);
+      EXPECT_LE(wire, id.data().size() + p.size() + (cases[seen].escaped ? 1 : 0)) << netId;
       ++seen;
       records += wire;
       return true;
