@@ -35,8 +35,6 @@ void ShipLocalPrediction::Awake() {
   shared_ = &Shared(world());
   predictedPos = transform().position().xy();
   lastServerPos = predictedPos;
-  route.reserve(80);
-  arc_.reserve(80);
 }
 
 ShipMovement* ShipLocalPrediction::Mover() const {
@@ -195,6 +193,12 @@ void ShipLocalPrediction::ApplyRoute(const std::vector<Vec2>& points) {
   if (&points == &route) return;  // re-applying the followed route changes nothing
   DropRoute();
   if (points.size() < 2 || !ShouldPredict()) return;
+  // Room for a long route once the ship first predicts one, so that the next routes reuse it;
+  // a ship that never predicts (every ship on a server, the others' on a client) holds none.
+  if (route.capacity() < RouteRoom) {
+    route.reserve(std::max(RouteRoom, points.size()));
+    arc_.reserve(std::max(RouteRoom, points.size()));
+  }
   route.assign(points.begin(), points.end());
   arc_.resize(route.size());
   arc_[0] = 0;

@@ -143,6 +143,8 @@ class ShipLocalPrediction : public net::NetworkBehaviour {
   uint64_t subscription_ = 0;
   // Arc position of each route point (route geometry without re-summing).
   std::vector<float> arc_;
+  // The route's and its arc lengths' room once the ship first predicts a route (none before).
+  static constexpr size_t RouteRoom = 80;
 };
 
 }  // namespace tdw

@@ -45,7 +45,6 @@ void ShipRemoteFollower::Awake() {
   identity_ = GetComponent<net::NetworkIdentity>();
   for (auto* sprite : gameObject().GetComponents<RemoteFollowerSprite>()) sprite->RegisterRemoteFollower(this);
   pos = transform().position().xy();
-  trail.reserve(32);
   // Bodies have no interpolation of their own here: the follower places the ship itself.
 }
 
@@ -150,6 +149,9 @@ bool ShipRemoteFollower::TryOneCornerSplit(Vec2 a, Vec2 b, Vec2 prevLeg) {
 }
 
 void ShipRemoteFollower::AppendLeg(Vec2 a, Vec2 b) {
+  // The trail's room comes with its first leg: a follower that never smooths a leg (every
+  // ship on a server) holds none.
+  if (trail.capacity() < TrailRoom) trail.reserve(TrailRoom);
   if (lattice_ && !lattice_->enabled) {
     trail.push_back(b);
     return;

@@ -75,6 +75,8 @@ class ShipRemoteFollower : public engine::Component {
 
   Vec2 pos;
   std::vector<Vec2> trail;
+  // The trail's room once the follower first smooths a leg (none before).
+  static constexpr size_t TrailRoom = 32;
   Vec2 lastServer;
   bool hasServer = false;
   // When lastServer came (the world's clock), and the usual time between two positions

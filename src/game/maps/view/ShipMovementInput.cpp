@@ -30,10 +30,7 @@ namespace {
 bool Finite(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 }  // namespace
 
-ShipMovementInput::ShipMovementInput() {
-  localRoute_.reserve(80);
-  turnPrefix_.reserve(16);
-}
+ShipMovementInput::ShipMovementInput() = default;
 
 ShipMovement* ShipMovementInput::Mover() const {
   if (!mover_) mover_ = GetComponent<ShipMovement>();
@@ -101,6 +98,9 @@ bool ShipMovementInput::BuildLocalRoute(ShipMovement& mover, Vec2 from, Vec3 p) 
   IsoSeaGrid::Field& field = IsoSeaGrid::GetField(world(), b, mover.PathGridRadius(), mover.GetResolvedPhysicsPathMask());
   bool reached = false;
   const int budget = std::min(mover.physicsPathMaxSearchNodes, IsoSeaGrid::ClientBudget);
+  // The lists' room comes with the first local route: an input that never routes (every ship
+  // on a server, the others' on a client) holds none.
+  if (localRoute_.capacity() < LocalRouteRoom) localRoute_.reserve(LocalRouteRoom);
   localRoute_.clear();
   const bool ok = IsoSeaGrid::BuildRoute(field, from, nullptr, d, budget, localRoute_, reached);
   return ok && reached && !localRoute_.empty();
@@ -126,6 +126,7 @@ bool ShipMovementInput::TryRerouteLocal(ShipLocalPrediction& prediction, Vec3 p,
   ShipMovement* mover = Mover();
   if (!mover || !LocalRouteAllowed(*mover, p)) return false;
   Vec2 node;
+  if (turnPrefix_.capacity() < TurnPrefixRoom) turnPrefix_.reserve(TurnPrefixRoom);
   if (!prediction.TryGetTurnNode(turnPrefix_, node)) return false;
   if (!BuildLocalRoute(*mover, node, p)) return false;
   localRoute_.insert(localRoute_.begin(), turnPrefix_.begin(), turnPrefix_.end());

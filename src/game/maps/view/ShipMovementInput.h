@@ -81,6 +81,9 @@ class ShipMovementInput : public engine::Component, public LocalMoveSource {
   // Reused so that a request allocates nothing once warm.
   std::vector<engine::Vec2> localRoute_;
   std::vector<engine::Vec2> turnPrefix_;
+  // The lists' room once the ship first routes on its own (none before).
+  static constexpr size_t LocalRouteRoom = 80;
+  static constexpr size_t TurnPrefixRoom = 16;
   uint64_t markerHideInvoke_ = 0;
 };
 
