@@ -13,7 +13,9 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
+#include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/view/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldBlocker.h"
@@ -325,6 +327,46 @@ TEST(ShipAtSea, ALoggedInShipIsPlacedSailsIsSeenByOthersAndComesBackWhereItWasSa
   EXPECT_LT(Vec2::Distance(SeaRig::Base(restored), left), 0.01f)
       << "restored at " << SeaRig::Base(restored).x << "," << SeaRig::Base(restored).y;
   EXPECT_LT(Vec2::Distance(SeaRig::Pos(rig.Own(again)), left), 0.01f);
+}
+
+// The room for a sail's route lists comes with their first use: the server's copies never
+// predict nor smooth a route and hold none, the owner's copy predicts and the other player's
+// copy smooths the legs it is sent, each as before.
+TEST(ShipAtSea, OnlyTheCopiesThatPredictOrSmoothASailHoldRoomForItsRoute) {
+  SeaRig rig;
+  auto& a = rig.Connect("Anne", "good-7");
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.AtSea(a); }));
+  auto& b = rig.Connect("Bart", "good-8");
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.AtSea(b); }));
+  engine::GameObject* ship = rig.ServerShipOf(a);
+  test::PlaceBeside(*rig.ServerShipOf(b), *ship);
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.Seen(b, a) != nullptr; }, 10));
+  engine::GameObject* own = rig.Own(a);
+  engine::GameObject* seen = rig.Seen(b, a);
+  ASSERT_TRUE(rig.StepUntil([&] { return Vec2::Distance(SeaRig::Pos(seen), SeaRig::Base(ship)) < 0.05f; }, 10));
+
+  const Vec2 goal = WaterNear(rig, SeaRig::Base(ship), {12, 7});
+  ASSERT_TRUE(rig.Send(a, goal));
+  bool predicted = false;
+  ASSERT_TRUE(rig.StepUntil([&] {
+    predicted = predicted || own->GetComponent<ShipLocalPrediction>()->DebugRoute().size() >= 2;
+    return !rig.Idle(ship);
+  }, 2));
+  ASSERT_TRUE(rig.StepUntil([&] {
+    predicted = predicted || own->GetComponent<ShipLocalPrediction>()->DebugRoute().size() >= 2;
+    return rig.Idle(ship) && rig.Idle(own) && Vec2::Distance(SeaRig::Pos(own), SeaRig::Base(ship)) < 0.05f &&
+           Vec2::Distance(SeaRig::Pos(seen), SeaRig::Base(ship)) < 0.05f;
+  }, 20));
+  EXPECT_LT(Vec2::Distance(SeaRig::Base(ship), goal), 1.0f);
+  EXPECT_TRUE(predicted) << "the owner's copy predicts the sail";
+
+  for (engine::GameObject* g : {ship, rig.ServerShipOf(b)}) {
+    EXPECT_EQ(g->GetComponent<ShipLocalPrediction>()->route.capacity(), 0u) << "a server copy predicts nothing";
+    EXPECT_EQ(g->GetComponent<ShipRemoteFollower>()->trail.capacity(), 0u) << "a server copy smooths nothing";
+  }
+  EXPECT_GE(own->GetComponent<ShipLocalPrediction>()->route.capacity(), 2u);
+  EXPECT_GE(seen->GetComponent<ShipRemoteFollower>()->trail.capacity(), 1u) << "the other's copy smoothed legs";
+  EXPECT_EQ(seen->GetComponent<ShipLocalPrediction>()->route.capacity(), 0u) << "only the owner predicts";
 }
 
 TEST(ShipAtSea, PremiumTimeComesBackWithTheNextLogin) {
