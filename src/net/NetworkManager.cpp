@@ -42,20 +42,32 @@ void NetworkManager::Update() {
 bool NetworkManager::TakeAddShare() {
   const uint64_t frame = world().time().frameCount;
   if (frame != addsFrame_) {
+    // The adds of the frame just stepped are its own: the rest of its step is the work the
+    // next frame can expect beside its adds.
+    const double lastAddsMs = frame == addsFrame_ + 1 ? addsMsThisFrame_ : 0;
+    addRoomMs_ = frameBudgetMs - std::max(0.0, world().frameTimings().LastStepMs() - lastAddsMs);
     addsFrame_ = frame;
     addsThisFrame_ = 0;
     addsMsThisFrame_ = 0;
   }
   if (addsThisFrame_ >= std::max(1, maxPlayerAddsPerFrame)) return false;
   if (playerAddBudgetMs > 0 && addsThisFrame_ > 0 && addsMsThisFrame_ >= playerAddBudgetMs) return false;
+  if (frameBudgetMs > 0) {
+    const bool overdue = addsThisFrame_ == 0 && (!anyAdd_ || frame - lastAddFrame_ > static_cast<uint64_t>(std::max(0, maxAddWaitFrames)));
+    if (!overdue && addsMsThisFrame_ + addCostMs_ > addRoomMs_) return false;
+  }
   ++addsThisFrame_;
+  lastAddFrame_ = frame;
+  anyAdd_ = true;
   return true;
 }
 
 void NetworkManager::AddPlayerTimed(NetworkConnection& conn) {
   const auto t0 = std::chrono::steady_clock::now();
   OnServerAddPlayer(conn);
-  addsMsThisFrame_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  addsMsThisFrame_ += ms;
+  addCostMs_ = addCostMs_ > 0 ? 0.75 * addCostMs_ + 0.25 * ms : ms;
 }
 
 void NetworkManager::QueuePlayerAdd(NetworkConnection& conn) {

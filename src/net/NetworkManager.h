@@ -44,6 +44,14 @@ class NetworkManager : public engine::Component, public engine::WorldSingleton<N
   // frame's adds have taken it, the next waits for the next frame, however cheap the adds
   // were thought to be. The first add of a frame always runs, so the queue always moves.
   double playerAddBudgetMs = 0;
+  // And, when set (ms), the frame time the adds may fill: a frame's adds take at most the room
+  // the last frame left under it (its whole step less its own adds), so that a frame whose own
+  // work has grown (a busy machine, the login steps and first views of the players built just
+  // before) takes fewer. An add runs only while the mean cost of the recent adds still fits the
+  // room; once maxAddWaitFrames frames have passed with none, one runs anyway, so the queue
+  // always moves (a lone arrival after a quiet spell is built at once).
+  double frameBudgetMs = 0;
+  int maxAddWaitFrames = 3;
   std::string playerPrefab;
   bool autoCreatePlayer = true;
   std::string onlineScene;
@@ -103,6 +111,10 @@ class NetworkManager : public engine::Component, public engine::WorldSingleton<N
   uint64_t addsFrame_ = 0;
   int addsThisFrame_ = 0;
   double addsMsThisFrame_ = 0;
+  double addRoomMs_ = 0;    // this frame's room under frameBudgetMs
+  double addCostMs_ = 0;    // the recent adds' mean cost
+  uint64_t lastAddFrame_ = 0;
+  bool anyAdd_ = false;
   bool TakeAddShare();
   // Builds the player, its time counted against the frame's budget.
   void AddPlayerTimed(NetworkConnection& conn);

@@ -115,15 +115,22 @@ TEST(NetworkManager, ASlowClientIsDroppedWhenItsQueueOverflows) {
 // A burst of players arriving together is built a few a frame, in arrival order; one that
 // leaves while it waits is passed over. The frame's share is a count, and a time budget
 // beside it: once the frame's adds have taken the budget the rest wait, the first add of a
-// frame always runs (a budget no add fits in builds one a frame).
+// frame always runs (a budget no add fits in builds one a frame). Under a frame budget the
+// adds fill only the room the last frame left: a server whose frames already take longer than
+// the budget builds one player every few frames, and no more.
 TEST(NetworkManager, ABurstOfPlayersIsBuiltAFewAFrameInArrivalOrder) {
   struct Case {
     int perFrame;
     double budgetMs;
+    double frameBudgetMs;
+    double lastStepMs;  // what each frame before took, as the server is told
     long mostInAFrame;
+    int framesBetweenAdds;  // 0: not checked
   };
-  for (const Case& k : {Case{2, 0, 2}, Case{16, 1e-9, 1}}) {
-    SCOPED_TRACE(testing::Message() << "at most " << k.perFrame << " a frame, budget " << k.budgetMs << " ms");
+  for (const Case& k : {Case{2, 0, 0, 0, 2, 0}, Case{16, 1e-9, 0, 0, 1, 0}, Case{16, 0, 10, 50, 1, 4}}) {
+    SCOPED_TRACE(testing::Message() << "at most " << k.perFrame << " a frame, budget " << k.budgetMs
+                                    << " ms, frame budget " << k.frameBudgetMs << " ms after frames of "
+                                    << k.lastStepMs << " ms");
     auto net = std::make_shared<MemoryNetwork>();
     auto transport = std::make_shared<MemoryTransport>(net);
     engine::World server{{.name = "server", .batchMode = true}};
@@ -131,6 +138,8 @@ TEST(NetworkManager, ABurstOfPlayersIsBuiltAFewAFrameInArrivalOrder) {
     auto* sm = tdw::test::AddTestNetworkManager<TestManager>(server, transport, "TestShip");
     sm->maxPlayerAddsPerFrame = k.perFrame;
     sm->playerAddBudgetMs = k.budgetMs;
+    sm->frameBudgetMs = k.frameBudgetMs;
+    sm->maxAddWaitFrames = 3;
     ASSERT_TRUE(sm->StartServer());
     constexpr int kClients = 7;
     std::vector<std::unique_ptr<engine::World>> clients;
@@ -150,6 +159,7 @@ TEST(NetworkManager, ABurstOfPlayersIsBuiltAFewAFrameInArrivalOrder) {
     bool leftEarly = false;
     for (int frame = 0; frame < 40; ++frame) {
       const long before = adds();
+      server.frameTimings().SetLastStepMs(k.lastStepMs);
       server.Step(1.0 / 60);
       perFrame.push_back(adds() - before);
       if (!leftEarly && adds() == 2) {
@@ -160,6 +170,14 @@ TEST(NetworkManager, ABurstOfPlayersIsBuiltAFewAFrameInArrivalOrder) {
     }
     EXPECT_TRUE(leftEarly);
     for (long n : perFrame) EXPECT_LE(n, k.mostInAFrame);
+    if (k.framesBetweenAdds > 0) {
+      std::vector<int> addFrames;
+      for (int f = 0; f < static_cast<int>(perFrame.size()); ++f)
+        if (perFrame[f] > 0) addFrames.push_back(f);
+      ASSERT_GE(addFrames.size(), 2u);
+      for (size_t i = 1; i < addFrames.size(); ++i)
+        EXPECT_EQ(addFrames[i] - addFrames[i - 1], k.framesBetweenAdds) << "between adds " << i << " and " << i + 1;
+    }
     std::vector<std::string> order;
     for (const auto& e : sm->events)
       if (e.starts_with("serverAddPlayer")) order.push_back(e);

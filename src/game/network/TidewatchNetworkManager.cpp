@@ -82,9 +82,13 @@ void TidewatchNetworkManager::Awake() {
   // a server frame, so that a thousand players arriving together never push a frame past
   // its 16.7 ms: the rest of the burst waits its turn in arrival order. Four a frame at most,
   // as each new player's first views (every ship it sees, spawned to it) fall later in the
-  // frame, outside the budget: a thousand logins then take about four seconds.
+  // frame, outside the budget. And only into the room the last frame left under 13 ms: the
+  // login steps and first views of the players built in the frames before, and a busy
+  // machine, count in the frame's own work, so that a burst slows down instead of pushing
+  // frames past 16.7 ms (a thousand logins take longer the busier the server already is).
   playerAddBudgetMs = 5;
   maxPlayerAddsPerFrame = 4;
+  frameBudgetMs = 13;
   sendRate = tickRate = ServerSendRate(serverTickRate);
   server().sendRate = sendRate;
   server().tickRate = tickRate;
