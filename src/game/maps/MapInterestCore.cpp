@@ -1,6 +1,7 @@
 #include "game/maps/MapInterestCore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace tdw {
@@ -14,6 +15,7 @@ void MapInterestCore::LimitTuning() {
   hardObserverDistance = std::max(1.0f, hardObserverDistance);
   rebuildInterval = std::max(0.1f, rebuildInterval);
   maxObserverRebuildsPerFrame = std::clamp(maxObserverRebuildsPerFrame, 1, 1000);
+  maxRebuildMsPerFrame = std::max(0.0, maxRebuildMsPerFrame);
   playerSpawnsPerSecond = std::max(0.0f, playerSpawnsPerSecond);
   playerSpawnBurst = std::max(1, playerSpawnBurst);
   crowdFullRateShips = std::clamp(crowdFullRateShips, 0, 1000);
@@ -191,7 +193,10 @@ void MapInterestCore::ProcessRebuildQueue(Host& host, double /*now*/) {
     deadStateChangedMaps.clear();
   }
   int done = 0;
+  const auto start = std::chrono::steady_clock::now();
+  auto spentMs = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
   while (done < maxObserverRebuildsPerFrame && !rebuildQueue.empty()) {
+    if (maxRebuildMsPerFrame > 0 && done > 0 && spentMs() >= maxRebuildMsPerFrame) break;
     NetId id = rebuildQueue.front();
     rebuildQueue.pop_front();
     queuedNetIds.erase(id);

@@ -52,6 +52,12 @@ class MapInterestCore {
   float rebuildInterval = 0.5f;
   bool showObjectsWithoutMapLocation = true;
   int maxObserverRebuildsPerFrame = 60;
+  // And at most this long a frame (ms; 0: the count alone): a rebuild that adds observers
+  // sends each of them the whole object, so a login burst's first views (every ship a
+  // newcomer sees, the newcomer to every ship that sees it) cost far more than the sweep's
+  // rebuilds that change nothing. Once a frame's rebuilds have taken it the rest wait in the
+  // queue, in order; the first rebuild of a frame always runs.
+  double maxRebuildMsPerFrame = 0;
   float playerSpawnsPerSecond = 40.0f;
   int playerSpawnBurst = 2;
   float hardObserverDistanceSqr = 3600.0f;

@@ -49,6 +49,9 @@ class MapInterestManagement::Host final : public MapInterestCore::Host {
 void MapInterestManagement::Awake() {
   net::InterestManagement::Awake();
   world().SetSingleton<MapInterestManagement>(this);
+  // The server's rebuilds, and with them the first views of a login burst, take at most 3 ms
+  // of a frame.
+  if (core.maxRebuildMsPerFrame <= 0) core.maxRebuildMsPerFrame = 3;
 }
 
 void MapInterestManagement::OnDestroy() {

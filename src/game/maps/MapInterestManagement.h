@@ -17,7 +17,7 @@ class NetworkIdentity;
 
 class MapInterestManagement : public net::InterestManagement, public engine::WorldSingleton<MapInterestManagement> {
  public:
-  // Tuning and working state (hardObserverDistance 60, rebuildInterval 0.5,
+  // Tuning and working state (hardObserverDistance 60, rebuildInterval 0.5, maxRebuildMsPerFrame 3,
   // showObjectsWithoutMapLocation, maxObserverRebuildsPerFrame 60, playerSpawnsPerSecond
   // 40, playerSpawnBurst 2, and the queue, index and budget tables).
   MapInterestCore core;

@@ -168,6 +168,27 @@ TEST(MapInterestCore, SweepsWaitForTheQueueToDrain) {
   EXPECT_TRUE(w.core.rebuildQueue.empty());
 }
 
+// A frame's rebuilds also stop once they have taken the frame's time budget, the first one
+// always running: with a budget no rebuild fits in, the queue drains one a frame, in order.
+TEST(MapInterestCore, RebuildsStopAtTheFramesTimeBudgetInQueueOrder) {
+  FakeWorld w;
+  w.core.maxRebuildMsPerFrame = 1e-9;
+  for (int i = 0; i < 5; ++i) w.Add(FakeWorld::At(3, 1, 0, 0));
+  w.Step(0.0);  // the first sweep queues all five
+  EXPECT_EQ(w.rebuilds, 1);
+  std::vector<uint32_t> left(w.core.rebuildQueue.begin(), w.core.rebuildQueue.end());
+  EXPECT_EQ(left, (std::vector<uint32_t>{2, 3, 4, 5}));
+  for (int frame = 2; frame <= 5; ++frame) {
+    w.Step(0.0);
+    EXPECT_EQ(w.rebuilds, frame);
+  }
+  EXPECT_TRUE(w.core.rebuildQueue.empty());
+  // Without a budget the count alone limits them.
+  w.core.maxRebuildMsPerFrame = 0;
+  w.Step(0.6);
+  EXPECT_EQ(w.rebuilds, 10);
+}
+
 // In a crowd an observer's full-rate radius shrinks to its k-th nearest other player, so
 // about k ships sail at full rate for it; on a sparse map, on a map of k or fewer players
 // and with the rule off, everyone keeps a third of the observer distance.
