@@ -2,8 +2,12 @@
 // the server's stop, with a server world and client worlds over the in-memory transport.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "game/common/ServerAuditLog.h"
 #include "game/maps/InterestRig.h"
+#include "game/maps/MapInterestManagement.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipVisualFixture.h"
@@ -248,6 +252,74 @@ TEST(TidewatchNetworkManager, StoppingTheServerStoresWhereEveryShipIs) {
   EXPECT_NEAR(PlayerSaveUtility::LoadFloat(account, Save::PosYKey, -1), at.y, 1e-3f);
   EXPECT_EQ(PlayerSaveUtility::LoadInt(account, Save::MapNumKey, 0), 3);
   EXPECT_EQ(PlayerSaveUtility::LoadInt(account, Save::MapLayKey, 0), 1);
+}
+
+// A login burst on a server whose frames already run over the budget is paced to the utmost:
+// one player built every few frames, one interest rebuild a frame. Each newcomer still owns and
+// sees its own ship from its first frame and, within a bound of frames, every ship near it.
+TEST(TidewatchNetworkManager, APacedLoginBurstStillShowsEachPlayerTheShipsNearIt) {
+  SessionRig rig;
+  constexpr int kPlayers = 6;
+  {
+    engine::World::Scope scope(*rig.server);
+    ASSERT_NE(MapInterestManagement::Instance(), nullptr);
+    MapInterestManagement::Instance()->core.maxRebuildMsPerFrame = 1e-9;
+  }
+  for (int i = 0; i < kPlayers; ++i)
+    rig.Connect("Captain" + std::to_string(i), "good-" + std::to_string(7100 + i) + ":Captain" + std::to_string(i));
+  auto step = [&] {
+    rig.server->frameTimings().SetLastStepMs(rig.sm->frameBudgetMs + 7);  // the frame before ran over
+    rig.Step();
+  };
+  auto players = [&] {
+    std::vector<net::NetworkConnection*> out;
+    for (const auto& [id, conn] : rig.S().connections())
+      if (conn->identity()) out.push_back(conn.get());
+    return out;
+  };
+  bool ownShipMissed = false;
+  std::vector<int> addFrames;
+  size_t built = 0;
+  auto allLoggedIn = [&] {
+    for (int i = 0; i < kPlayers; ++i)
+      if (!LoggedIn(rig, *rig.clients[static_cast<size_t>(i)], 7100 + i)) return false;
+    return true;
+  };
+  for (int frame = 0; frame < 60 * 120 && !allLoggedIn(); ++frame) {
+    step();
+    const auto now = players();
+    for (auto* c : now) ownShipMissed = ownShipMissed || !c->observing().count(c->identity()->netId());
+    if (now.size() > built) addFrames.push_back(frame);
+    built = now.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the website answers on its own thread
+  }
+  ASSERT_TRUE(allLoggedIn());
+  EXPECT_FALSE(ownShipMissed) << "a newcomer sees its own ship from the frame it is built in";
+  for (size_t i = 1; i < addFrames.size(); ++i) EXPECT_GE(addFrames[i] - addFrames[i - 1], 2) << "paced adds";
+  // Every pair of ships on one map within the observer distance sees each other.
+  auto unseenNearPairs = [&](int& nearPairs) {
+    engine::World::Scope scope(*rig.server);
+    const float dist = MapInterestManagement::Instance()->core.hardObserverDistance;
+    int unseen = 0;
+    nearPairs = 0;
+    for (auto* a : players())
+      for (auto* b : players()) {
+        if (a == b) continue;
+        const InterestView va = MapInterestManagement::ViewOf(a->identity()), vb = MapInterestManagement::ViewOf(b->identity());
+        if (va.mapNumber != vb.mapNumber || va.mapLayer != vb.mapLayer || engine::Vec2::Distance(va.pos, vb.pos) > dist)
+          continue;
+        ++nearPairs;
+        unseen += a->observing().count(b->identity()->netId()) == 0;
+      }
+    return unseen;
+  };
+  int nearPairs = 0, frames = 0;
+  while (unseenNearPairs(nearPairs) > 0 && frames < 60 * 30) {
+    step();
+    ++frames;
+  }
+  EXPECT_GT(nearPairs, 0) << "the newcomers start near each other";
+  EXPECT_EQ(unseenNearPairs(nearPairs), 0) << "after " << frames << " frames";
 }
 
 }  // namespace
