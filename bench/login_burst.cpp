@@ -178,6 +178,8 @@ BENCHMARK(BM_LoginBurstFrames)
     ->ArgNames({"paced", "own_ms", "logins"})
     ->Args({0, 9, 300})
     ->Args({1, 9, 300})
+    ->Args({0, 12, 300})
+    ->Args({1, 12, 300})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
