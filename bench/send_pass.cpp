@@ -4,14 +4,19 @@
 // of a spawned object. The frame benchmark also counts the heap allocations a steady frame
 // makes (the server's frame only; the clients read outside the measured time).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <random>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -180,6 +185,80 @@ BENCHMARK(BM_CrowdSendFrame)
     ->ArgNames({"clients", "radius"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
+
+// A frame's packets as the server's threads handle them: the game's thread makes every peer's
+// packet (a header block and its data, as the transport's packet is two blocks) and a few
+// working lists of a kilobyte or more, hands the packets to a second thread, which frees
+// them while the next frame is made. range(0) peers; range(1) 1 with the allocator's fast
+// lists at their default size, 0 with them turned off (the server's setting). The time is the
+// making thread's CPU.
+void BM_PacketsAcrossThreads(benchmark::State& state) {
+  const size_t peers = static_cast<size_t>(state.range(0));
+  const bool fastLists = state.range(1) != 0;
+  constexpr int kDefaultFastMax = 64 * static_cast<int>(sizeof(size_t)) / 4;
+  mallopt(M_MXFAST, fastLists ? kDefaultFastMax : 0);
+  std::mt19937 rng(11);
+  std::vector<size_t> sizes(peers);
+  for (size_t& n : sizes) n = rng() % 16 == 0 ? 1200 + rng() % 600 : 40 + rng() % 360;
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<void*> handed;
+  bool stop = false;
+  std::thread freer([&] {
+    std::vector<void*> taken;
+    for (;;) {
+      {
+        std::unique_lock lock(mu);
+        cv.wait(lock, [&] { return stop || !handed.empty(); });
+        if (handed.empty() && stop) return;
+        taken.swap(handed);
+      }
+      cv.notify_all();
+      for (void* p : taken) std::free(p);
+      taken.clear();
+    }
+  });
+  std::vector<void*> frame;
+  frame.reserve(2 * peers);
+  for (auto _ : state) {
+    for (size_t i = 0; i < peers; ++i) {
+      void* header = std::malloc(48);
+      void* data = std::malloc(sizes[i]);
+      benchmark::DoNotOptimize(header);
+      std::memset(data, static_cast<int>(i), sizes[i]);
+      frame.push_back(header);
+      frame.push_back(data);
+      if (i % 128 == 0) {  // a working list that grows past a kilobyte, and goes again
+        void* list = std::malloc(1024 + i % 1024);
+        benchmark::DoNotOptimize(list);
+        std::free(list);
+      }
+    }
+    {
+      // The freeing thread is a frame behind at most, as the network thread is.
+      std::unique_lock lock(mu);
+      cv.wait(lock, [&] { return handed.empty(); });
+      handed.swap(frame);
+    }
+    cv.notify_all();
+  }
+  {
+    std::unique_lock lock(mu);
+    cv.wait(lock, [&] { return handed.empty(); });
+    stop = true;
+  }
+  cv.notify_all();
+  freer.join();
+  for (void* p : frame) std::free(p);
+  mallopt(M_MXFAST, kDefaultFastMax);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * peers));
+}
+BENCHMARK(BM_PacketsAcrossThreads)
+    ->ArgsProduct({{1000}, {1, 0}})
+    ->ArgNames({"peers", "fast_lists"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The flush's merge of a frame's updates to each peer (NetworkConnection's batches): range(0)
 // peers, each batch holding range(1) updates of 30 bytes (a sailing ship's position and

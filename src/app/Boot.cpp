@@ -1,5 +1,7 @@
 #include "app/Boot.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -158,6 +160,12 @@ int RunServer(const engine::CommandLine& args) {
   }
   const int fps = FrameRateFrom(args);
   options.frameRate = fps;
+  // No fast lists in the allocator: the network thread frees every packet the game's thread
+  // made, and the blocks it cannot keep land on the game thread's fast lists, which the next
+  // large request or a free next to the heap's top then merges in one long walk on the game
+  // thread, every frame. Without them each block is merged as it is freed, on the freeing
+  // thread. Set before any thread starts.
+  mallopt(M_MXFAST, 0);
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
