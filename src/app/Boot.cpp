@@ -164,8 +164,10 @@ int RunServer(const engine::CommandLine& args) {
   // made, and the blocks it cannot keep land on the game thread's fast lists, which the next
   // large request or a free next to the heap's top then merges in one long walk on the game
   // thread, every frame. Without them each block is merged as it is freed, on the freeing
-  // thread. Set before any thread starts.
+  // thread. Set before the world and its threads start.
+#if defined(__GLIBC__)
   mallopt(M_MXFAST, 0);
+#endif
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
