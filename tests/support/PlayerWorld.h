@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/common/AtomicFileUtility.h"
+#include "game/level/PlayerLevelOnline.h"
 #include "game/network/GameModules.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/player/ClientLoginData.h"
@@ -23,6 +24,8 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
@@ -164,6 +167,27 @@ class PlayerWorld {
     if (auto* ship = ServerShipOf(c); !ship || Part<PlayerIdentityOnline>(ship)->playerId.Value() != accountId)
       throw std::runtime_error("the login of account " + std::to_string(accountId) + " did not finish");
     Step(2);  // its values reach the client
+  }
+  // Steps until the ship's first ranking snapshot has been pushed. The experience and elite
+  // points load on their own timer (0.7 s after the ship starts), apart from the login's
+  // staggered steps; the last of them, the level and the ranking counters to load writes the
+  // account's rank points from what it loaded and refreshes its tier. A test that seeds the
+  // ranking store with points the ship does not hold waits for this first, or sees them undone.
+  void WaitForRankingSnapshot(const Client& c) {
+    if (!StepUntil([&] {
+          auto* ship = ServerShipOf(c);
+          return ship && SnapshotSourcesLoaded(*ship);
+        }))
+      throw std::runtime_error("the ship's ranking snapshot was not pushed");
+  }
+  // The ship's experience and elite points, level and ranking counters have all loaded (a part
+  // the template lacks counts as loaded).
+  static bool SnapshotSourcesLoaded(const engine::GameObject& ship) {
+    auto* stats = ship.GetComponent<PlayerStatsOnline>();
+    auto* level = ship.GetComponent<PlayerLevelOnline>();
+    auto* counters = ship.GetComponent<PlayerRankingStatsOnline>();
+    return (!stats || stats->IsStatsLoaded()) && (!level || level->IsLevelDataLoaded()) &&
+           (!counters || counters->IsRankingLoaded());
   }
   // Moves the watcher's ship beside `ship` (PlaceBeside) once the logins have put both where
   // a login puts them, and steps until the watcher's client has `ship` and, when `ship` is

@@ -79,6 +79,7 @@ TEST(PlayerRank, TheLoadWaitsForTheAccountAndTriesEveryHalfSecond) {
 TEST(PlayerRank, ProgressAnswersAreOncePerSecondAndMeanWhatTheyShould) {
   PlayerWorld w;
   auto& c = w.AddClient(61, {}, "Asker");
+  w.WaitForRankingSnapshot(c);  // before the test's own points for the asker
   auto* mine = Mine<PlayerRankOnline>(c);
   Heard heard(*c.world);
   auto ask = [&] {
@@ -136,6 +137,7 @@ TEST(PlayerRank, ADailyResetRedrawsTheIconOverThatShipOnEveryClient) {
   test::CombatRig rig;
   auto& a = rig.w.AddClient(71, rig.Scene(), "Anne");
   auto& b = rig.w.AddClient(72, rig.Scene(), "Bonny");
+  rig.w.WaitForRankingSnapshot(b);  // before the test's own points for Bonny
   auto shipA = test::CombatOf(rig.w.ServerShipOf(a));
   auto shipB = test::CombatOf(rig.w.ServerShipOf(b));
   rig.Place(shipA, {0, 0});
