@@ -3,7 +3,6 @@
 #include <malloc.h>
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -29,6 +28,7 @@
 #include "net/NetworkServer.h"
 #include "render/Graphics.h"
 #include "util/DateFormat.h"
+#include "util/UtcStart.h"
 
 namespace tdw::app {
 
@@ -123,25 +123,16 @@ int FrameRateFrom(const engine::CommandLine& args) {
   return fps < 1 || fps > 1000 ? kDefaultFrameRate : fps;
 }
 
-// The latest moment "-utcstart" takes: the last second of 2099 UTC. The system clock counts
-// nanoseconds in 64 bits and ends in 2262; this leaves the game's own sums on the clock (a ban's
-// end, a premium's expiry) more than a century of room.
-constexpr int64_t kLatestUtcStart = 4102444799;
-
-// "-utcstart UNIX_SECONDS": the moment the server's UTC clock starts from (whole seconds since
-// 1970-01-01 00:00 UTC, 0 to kLatestUtcStart). Unset: the system clock. A switch without a
-// value, or with anything but digits, is an error (false).
+// "-utcstart UNIX_SECONDS": the moment the server's UTC clock starts from. Unset: the system
+// clock. A switch without a value, or with anything but a moment the switch takes, is an error
+// (false).
 bool UtcStartFrom(const engine::CommandLine& args, std::optional<int64_t>& start) {
   start.reset();
   if (!args.Has("-utcstart")) return true;
   const auto text = args.Value("-utcstart");
-  if (!text || text->empty()) return false;
-  int64_t seconds = 0;
-  const char* end = text->data() + text->size();
-  const auto [at, ec] = std::from_chars(text->data(), end, seconds);
-  if (ec != std::errc() || at != end || seconds < 0 || seconds > kLatestUtcStart) return false;
-  start = seconds;
-  return true;
+  if (!text) return false;
+  start = util::ParseUtcStart(*text);
+  return start.has_value();
 }
 
 int RunServer(const engine::CommandLine& args) {
@@ -155,7 +146,7 @@ int RunServer(const engine::CommandLine& args) {
   std::optional<int64_t> utcStart;
   if (!UtcStartFrom(args, utcStart)) {
     std::fprintf(stderr, "tidewatch: -utcstart needs a moment in unix seconds (0..%lld), e.g. -utcstart 1907496000\n",
-                 static_cast<long long>(kLatestUtcStart));
+                 static_cast<long long>(util::kLatestUtcStart));
     return 2;
   }
   const int fps = FrameRateFrom(args);

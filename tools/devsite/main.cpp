@@ -3,20 +3,19 @@
 // "-utcstart" starts the site's clock (token lifetimes, the login throttle) at that moment and
 // runs it on at real pace, as the game server's switch of the same name does, so that the two
 // agree on the time.
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "DevSite.h"
+#include "util/UtcStart.h"
 
 namespace {
-// The latest moment "-utcstart" takes: the last second of 2099 UTC, as for the game server.
-constexpr int64_t kLatestUtcStart = 4102444799;
 tdw::devsite::DevSite* gSite = nullptr;
 extern "C" void OnStop(int) {
   // httplib's stop only flips flags and shuts the listening socket down.
@@ -52,14 +51,13 @@ int main(int argc, char** argv) {
       o.tokenLifetime = std::chrono::hours(24 * days);
     } else if (a == "-utcstart") {
       const char* raw = next();
-      const std::string_view v = raw ? raw : "";
-      int64_t start = -1;
-      const auto [at, ec] = std::from_chars(v.data(), v.data() + v.size(), start);
-      if (v.empty() || ec != std::errc() || at != v.data() + v.size() || start < 0 || start > kLatestUtcStart) {
+      const std::optional<int64_t> parsed = tdw::util::ParseUtcStart(raw ? raw : "");
+      if (!parsed) {
         std::fprintf(stderr, "tidewatch-devsite: -utcstart needs a moment in unix seconds (0..%lld)\n",
-                     static_cast<long long>(kLatestUtcStart));
+                     static_cast<long long>(tdw::util::kLatestUtcStart));
         return 2;
       }
+      const int64_t start = *parsed;
       // Whole seconds since the start on a clock that never steps, added to the moment.
       o.clock = [start, from = std::chrono::steady_clock::now()] {
         return start +
