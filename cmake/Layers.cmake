@@ -16,6 +16,72 @@ else()
   set(TDW_LAYER_KIND STATIC)
 endif()
 
+# The game's libraries compile in batches too (CMake unity builds): the files of one folder,
+# about TDW_UNITY_BATCH to a compile, since each spends most of its time on the same headers as
+# its neighbours. A batch never mixes folders, so a file added to one folder changes only that
+# folder's batches. As in the test programs, a file's helpers in an anonymous namespace share a
+# compile with the other files of its batch: give them names of their own, or name the file in
+# TDW_UNITY_ALONE (cmake/UnityAlone.cmake) to compile it by itself. A file with compile options
+# or definitions of its own builds by itself in any case.
+# Trees with the test programs (and sanitizer builds, the fuzz tree's among them) build in
+# batches; the release and benchmark trees compile each file by itself by default, as the
+# shipped server has always been compiled.
+if(TDW_SANITIZE OR TDW_BUILD_TESTS)
+  set(tdw_unity_default ON)
+else()
+  set(tdw_unity_default OFF)
+endif()
+option(TDW_UNITY "Compile the game's libraries in batches" ${tdw_unity_default})
+set(TDW_UNITY_BATCH 8 CACHE STRING "Library sources compiled together")
+include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
+function(tdw_unity target)
+  if(NOT TDW_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # GCC takes every file but the compiled one for a header, and a header's type that holds a
+  # type of the anonymous namespace (a coroutine's frame, say) for one that breaks the one
+  # definition rule; in a batch, those files are sources.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  set(dirs)
+  foreach(src ${srcs})
+    if(NOT IS_ABSOLUTE "${src}" OR NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    get_source_file_property(opts ${src} COMPILE_OPTIONS)
+    get_source_file_property(defs ${src} COMPILE_DEFINITIONS)
+    if(rel IN_LIST TDW_UNITY_ALONE OR opts OR defs)
+      continue()
+    endif()
+    get_filename_component(dir ${rel} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${dir}" key)
+    if(NOT key IN_LIST dirs)
+      list(APPEND dirs ${key})
+      set(files_${key})
+    endif()
+    list(APPEND files_${key} ${src})
+  endforeach()
+  foreach(key ${dirs})
+    list(LENGTH files_${key} n)
+    if(n LESS 2)
+      continue()
+    endif()
+    # As many batches as a folder needs, its files spread evenly over them, in name order.
+    math(EXPR batches "(${n} + ${TDW_UNITY_BATCH} - 1) / ${TDW_UNITY_BATCH}")
+    set(i 0)
+    foreach(src ${files_${key}})
+      math(EXPR batch "${i} * ${batches} / ${n}")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target}
+                                  PROPERTIES UNITY_GROUP "${key}_${batch}")
+      math(EXPR i "${i} + 1")
+    endforeach()
+  endforeach()
+endfunction()
+
 # One static library per layer; sources are picked up from the layer's folder so that
 # adding a file pair needs no edit here.
 function(tdw_layer name)
@@ -25,6 +91,7 @@ function(tdw_layer name)
     add_library(tdw_${name} ${TDW_LAYER_KIND} ${srcs})
     target_include_directories(tdw_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(tdw_${name} PUBLIC ${L_DEPS})
+    tdw_unity(tdw_${name})
   else()
     # A layer with headers only (or none yet) still takes part in the link graph.
     add_library(tdw_${name} INTERFACE)
