@@ -34,11 +34,19 @@ endif()
 option(TDW_UNITY "Compile the game's libraries in batches" ${tdw_unity_default})
 set(TDW_UNITY_BATCH 8 CACHE STRING "Library sources compiled together")
 include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
+# A batch's compile in the sanitised tree holds up to about 1.6 GB (a single file about a
+# third of that): at most TDW_UNITY_COMPILE_JOBS of them run at once, the other jobs go to the
+# test programs' compiles beside them.
+set(TDW_UNITY_COMPILE_JOBS 10 CACHE STRING "Library batches compiled at once")
+if(TDW_UNITY)
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS tdw_lib_compile=${TDW_UNITY_COMPILE_JOBS})
+endif()
 function(tdw_unity target)
   if(NOT TDW_UNITY)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP
+                        JOB_POOL_COMPILE tdw_lib_compile)
   # GCC takes every file but the compiled one for a header, and a header's type that holds a
   # type of the anonymous namespace (a coroutine's frame, say) for one that breaks the one
   # definition rule; in a batch, those files are sources.
@@ -140,9 +148,9 @@ endfunction()
 # may sit in subfolders that mirror its src subfolders (panels/<family>/, <state>/view/),
 # all in the area's one program. A server/ subfolder holds tests that build as programs of
 # their own against the server's link alone, so the area's program leaves it out.
-# TIMEOUT, COST and PROCESSORS (optional) go to every test of the program.
+# TIMEOUT, COST, PROCESSORS and RESOURCE_GROUPS (optional) go to every test of the program.
 function(tdw_test_folder dir label)
-  cmake_parse_arguments(T "RECURSIVE" "TIMEOUT;COST;PROCESSORS" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "RECURSIVE" "TIMEOUT;COST;PROCESSORS;RESOURCE_GROUPS" "DEPS" ${ARGN})
   if(T_RECURSIVE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(FILTER srcs EXCLUDE REGEX "^${dir}/(.*/)?server/")
@@ -166,6 +174,9 @@ function(tdw_test_folder dir label)
   endif()
   if(T_PROCESSORS)
     list(APPEND props PROCESSORS ${T_PROCESSORS})
+  endif()
+  if(T_RESOURCE_GROUPS)
+    list(APPEND props RESOURCE_GROUPS ${T_RESOURCE_GROUPS})
   endif()
   gtest_discover_tests(${target}
     PROPERTIES ${props}
