@@ -13,6 +13,8 @@
 #   SEED       the random seed of the kill moments (default: a new one each run)
 #   WORK       the folder of the run's server and website data (default: a temporary one, removed
 #              when the run passed)
+#   NO_BUILD   1: take the tree as it is, built (CI starts the burst beside the suite, whose
+#              script builds the same tree)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -23,7 +25,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTDW_BUILD_TESTS=OFF -DTDW_BUILD_BENCH=OFF \
     -DTDW_LINK_JOBS=2 >/dev/null
 fi
-cmake --build "$build" -j"${JOBS:-6}" --target tidewatch tdw_crashburst >/dev/null
+if [ "${NO_BUILD:-0}" != 1 ]; then
+  cmake --build "$build" -j"${JOBS:-6}" --target tidewatch tdw_crashburst >/dev/null
+fi
 args=(--binary "$build/src/tidewatch" --kills "$kills" --stops "$stops")
 [ -n "${SEED:-}" ] && args+=(--seed "$SEED")
 [ -n "${WORK:-}" ] && args+=(--work "$WORK")
