@@ -11,4 +11,5 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd "$build"
 # Every test runs once: one that fails now and then is a fault to mend, not to retry.
-ctest --output-on-failure --timeout 300 -j "${TDW_JOBS:-$(nproc)}" "$@"
+# The largest cases take slots of the tree's resources (its memory, tests/CMakeLists.txt).
+ctest --output-on-failure --timeout 300 -j "${TDW_JOBS:-$(nproc)}" --resource-spec-file test-resources.json "$@"

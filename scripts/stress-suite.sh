@@ -57,7 +57,7 @@ for ((run = 1; run <= runs; run++)); do
   sampler=$!
   started=$(date +%s)
   rc=0
-  ctest --timeout 300 -j "$cores" "$@" >"$log" 2>&1 || rc=$?
+  ctest --timeout 300 -j "$cores" --resource-spec-file test-resources.json "$@" >"$log" 2>&1 || rc=$?
   ended=$(date +%s)
   kill "$sampler" 2>/dev/null || true
   wait "$sampler" 2>/dev/null || true
