@@ -77,7 +77,8 @@ class FrameLoad : public tdw::engine::Component {
     for (const auto& [id, conn] : net::NetworkServer::For(world()).connections()) {
       auto* login = conn->identity() ? conn->identity()->Owner()->GetComponent<tdw::PlayerIdentityOnline>() : nullptr;
       if (!login || !loggedIn.insert(login).second) continue;
-      login->ServerLoginDemoShip("Captain " + std::to_string(++account), account);
+      ++account;
+      login->ServerLoginDemoShip("Captain " + std::to_string(account), account);
       logins.push_back(login);
     }
   }
