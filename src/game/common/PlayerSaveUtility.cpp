@@ -6,12 +6,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -173,7 +177,103 @@ bool PlayerSaveUtility::Account::Set(std::string_view key, std::string_view valu
   return true;
 }
 
+// --- the login's reader thread ---
+
+// Reads account files in the order asked, one at a time; the main thread takes what it finished.
+class PlayerSaveUtility::LoadReader {
+ public:
+  struct Result {
+    int accountId = 0;
+    uint64_t ticket = 0;
+    bool exists = false;  // the file or its backup was there
+    bool ok = false;      // and it was read whole
+    std::string text;
+    std::string error;
+  };
+
+  ~LoadReader() {
+    {
+      std::lock_guard lock(mu_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Request(int accountId, uint64_t ticket, std::string path) {
+    std::lock_guard lock(mu_);
+    requests_.push_back({accountId, ticket, std::move(path)});
+    if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+    wake_.notify_one();
+  }
+
+  std::vector<Result> TakeDone() {
+    std::lock_guard lock(mu_);
+    return std::exchange(done_, {});
+  }
+
+  void SetHook(std::function<void(int)> hook) {
+    std::lock_guard lock(mu_);
+    hook_ = std::move(hook);
+  }
+
+  bool WaitIdle(int timeoutMs) {
+    std::unique_lock lock(mu_);
+    return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return requests_.empty() && !busy_; });
+  }
+
+ private:
+  struct Ask {
+    int accountId;
+    uint64_t ticket;
+    std::string path;
+  };
+
+  void Loop() {
+    std::unique_lock lock(mu_);
+    while (true) {
+      wake_.wait(lock, [this] { return stop_ || !requests_.empty(); });
+      if (stop_) return;
+      Ask ask = std::move(requests_.front());
+      requests_.pop_front();
+      busy_ = true;
+      std::function<void(int)> hook = hook_;
+      lock.unlock();
+      Result r;
+      r.accountId = ask.accountId;
+      r.ticket = ask.ticket;
+      try {
+        if (auto readPath = AtomicFileUtility::ResolveReadPath(ask.path)) {
+          r.exists = true;
+          r.ok = ReadWholeFile(*readPath, r.text, r.error);
+        }
+      } catch (const std::exception& e) {
+        r.exists = true;
+        r.ok = false;
+        r.error = e.what();
+      }
+      if (!r.ok) r.text.clear();
+      if (hook) hook(ask.accountId);
+      lock.lock();
+      done_.push_back(std::move(r));
+      busy_ = false;
+      if (requests_.empty()) idle_.notify_all();
+    }
+  }
+
+  std::mutex mu_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<Ask> requests_;
+  bool busy_ = false;
+  std::vector<Result> done_;
+  std::function<void(int)> hook_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
 PlayerSaveUtility::State::State() : budgetClockMs(SteadyMs) { serializeBuffer.reserve(32768); }
+PlayerSaveUtility::State::~State() = default;
 
 // --- paths and keys ---
 
@@ -318,6 +418,7 @@ void PlayerSaveUtility::MigrateLegacy(Account& map, int accountId) {
 
 PlayerSaveUtility::Account& PlayerSaveUtility::GetCache(State& s, int accountId) {
   if (auto it = s.cache.find(accountId); it != s.cache.end()) return it->second;
+  TouchLoad(s, accountId);
   Account& map = s.cache[accountId];
   const std::string path = FilePath(accountId);
   std::string pending;
@@ -337,14 +438,131 @@ PlayerSaveUtility::Account& PlayerSaveUtility::GetCache(State& s, int accountId)
     ParseInto(map, text);
     return map;
   }
+  MarkLoadFailed(s, accountId, error);
+  s.orphan = Account{};
+  return s.orphan;
+}
+
+void PlayerSaveUtility::MarkLoadFailed(State& s, int accountId, std::string_view error) {
   s.loadFailed.insert(accountId);
   s.cache.erase(accountId);
   Log::Error(
       "[PlayerSaveUtility] Dosya okuma hatası accountId={}: {} — bu hesap için kayıt YAZMA KİLİTLENDİ, diskteki veri "
       "korunuyor.",
       accountId, error);
-  s.orphan = Account{};
-  return s.orphan;
+}
+
+// --- loading off the main thread ---
+
+void PlayerSaveUtility::TouchLoad(State& s, int accountId) {
+  if (s.loads.empty()) return;
+  if (auto it = s.loads.find(accountId); it != s.loads.end()) it->second.touched = true;
+}
+
+namespace {
+uint64_t CurrentFrame() {
+  World* w = World::Current();
+  return w ? w->time().frameCount : 0;
+}
+}  // namespace
+
+bool PlayerSaveUtility::StartLoad(State& s, int accountId) {
+  if (auto it = s.loads.find(accountId); it != s.loads.end()) {
+    it->second.askedFrame = CurrentFrame();
+    return false;
+  }
+  if (s.cache.contains(accountId) || s.loadFailed.contains(accountId)) return true;
+  const std::string path = FilePath(accountId);
+  std::string pending;
+  if (AtomicFileUtility::TryGetPending(path, pending)) {
+    // The writer's text is newer than the file: no read is needed.
+    ParseInto(s.cache[accountId], pending);
+    return true;
+  }
+  if (!s.reader) s.reader = std::make_unique<LoadReader>();
+  const uint64_t ticket = s.nextLoadTicket++;
+  s.loads[accountId] = LoadInFlight{ticket, CurrentFrame(), false};
+  s.reader->Request(accountId, ticket, path);
+  // The pump's pass drops the loads no one waits for any more.
+  EnsurePump(s);
+  return false;
+}
+
+void PlayerSaveUtility::InstallLoads(State& s) {
+  if (!s.reader) return;
+  std::vector<LoadReader::Result> done = s.reader->TakeDone();
+  for (LoadReader::Result& r : done) {
+    const int id = r.accountId;
+    auto it = s.loads.find(id);
+    if (it == s.loads.end() || it->second.ticket != r.ticket) continue;  // dropped or asked again
+    const bool touched = it->second.touched;
+    const uint64_t asked = it->second.askedFrame;
+    s.loads.erase(it);
+    // The account's own load came first: what is in memory is the truth.
+    if (s.cache.contains(id) || s.loadFailed.contains(id)) continue;
+    if (touched) {
+      // Loaded, changed, written or released while the read was on its way: the text may be
+      // older than the disk's now. The writer's text or a new read stands instead.
+      if (!StartLoad(s, id)) s.loads[id].askedFrame = asked;
+      continue;
+    }
+    std::string pending;
+    if (AtomicFileUtility::TryGetPending(FilePath(id), pending)) {
+      ParseInto(s.cache[id], pending);
+      continue;
+    }
+    if (!r.exists) {
+      MigrateLegacy(s.cache[id], id);
+      continue;
+    }
+    if (r.ok) {
+      ParseInto(s.cache[id], r.text);
+      continue;
+    }
+    MarkLoadFailed(s, id, r.error);
+  }
+}
+
+void PlayerSaveUtility::DropUnaskedLoads(State& s) {
+  if (s.loads.empty()) return;
+  // A waiter asks once a frame, after the late pass: two frames without a question mean its
+  // login is gone. Its read, when it comes, is thrown away.
+  const uint64_t frame = CurrentFrame();
+  std::erase_if(s.loads, [frame](const auto& kv) { return kv.second.askedFrame + 2 < frame; });
+}
+
+bool PlayerSaveUtility::BeginLoad(int accountId) {
+  State* s = St();
+  if (!s || accountId < 1) return true;
+  InstallLoads(*s);
+  return StartLoad(*s, accountId);
+}
+
+bool PlayerSaveUtility::IsLoadReady(int accountId) {
+  State* s = St();
+  if (!s) return true;
+  InstallLoads(*s);
+  auto it = s->loads.find(accountId);
+  if (it == s->loads.end()) return true;
+  it->second.askedFrame = CurrentFrame();
+  return false;
+}
+
+bool PlayerSaveUtility::IsLoadInFlight(int accountId) {
+  State* s = St();
+  return s && s->loads.contains(accountId);
+}
+
+bool PlayerSaveUtility::WaitForLoadReads(int timeoutMs) {
+  State* s = St();
+  return !s || !s->reader || s->reader->WaitIdle(timeoutMs);
+}
+
+void PlayerSaveUtility::SetLoadReadHook(std::function<void(int accountId)> hook) {
+  State* s = St();
+  if (!s) return;
+  if (!s->reader) s->reader = std::make_unique<LoadReader>();
+  s->reader->SetHook(std::move(hook));
 }
 
 // --- save and load ---
@@ -493,6 +711,7 @@ std::map<std::string, int> PlayerSaveUtility::LoadIntDictionary(int accountId, s
 void PlayerSaveUtility::SerializeAndQueue(State& s, int accountId, std::vector<QueuedFileText>* batch) {
   auto it = s.cache.find(accountId);
   if (it == s.cache.end() || s.loadFailed.contains(accountId)) return;
+  TouchLoad(s, accountId);
   try {
     std::string& buf = s.serializeBuffer;
     buf.clear();
@@ -601,6 +820,7 @@ void PlayerSaveUtility::ReleaseFromMemory(int accountId) {
         accountId);
     FlushNow(accountId);
   }
+  TouchLoad(*s, accountId);
   s->cache.erase(accountId);
   s->dirty.erase(accountId);
   s->loadFailed.erase(accountId);
@@ -660,7 +880,13 @@ size_t PlayerSaveUtility::QueuedCount() {
 
 // --- pump ---
 
-void PlayerSaveUtility::FlushPump::LateUpdate() { PumpFlushes(false); }
+void PlayerSaveUtility::FlushPump::LateUpdate() {
+  PumpFlushes(false);
+  if (State* s = St()) {
+    DropUnaskedLoads(*s);
+    InstallLoads(*s);
+  }
+}
 
 void PlayerSaveUtility::FlushPump::OnApplicationQuit() {
   PumpFlushes(true);

@@ -9,11 +9,17 @@
 // sees its newest values. An account whose file exists but can't be read is locked against
 // writes for the rest of its time in memory, so a failed read never becomes an overwrite.
 //
-// Main thread only. The state belongs to the current world (one server world per process in
-// play; tests run several).
+// A login reads its account's file on the save state's reader thread (BeginLoad, then
+// IsLoadReady each frame); the text is parsed into the cache on the main thread. A read that an
+// account's own load, change or write overtook while it was on its way is thrown away, so a
+// stale text never stands in for a newer one.
+//
+// Main thread only (the reader thread aside). The state belongs to the current world (one
+// server world per process in play; tests run several).
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +94,20 @@ class PlayerSaveUtility {
   // is released from memory. The login refuses such an account.
   static bool IsLoadFailed(int accountId);
   static bool IsLoaded(int accountId);
+
+  // Starts the account's load without waiting for the disk. True when it is ready at once:
+  // the account is in memory, its newest text is still on its way to the disk, or its file was
+  // found unreadable. Otherwise the reader thread reads the file; IsLoadReady answers true once
+  // the text is in memory (or the read failed, as a synchronous load would have).
+  static bool BeginLoad(int accountId);
+  // Installs what the reader finished; true when the account's load no longer waits for it.
+  static bool IsLoadReady(int accountId);
+  static bool IsLoadInFlight(int accountId);
+  // Waits until the reader has nothing left to read; true when it got there within the time.
+  // Its results are installed by the next BeginLoad, IsLoadReady or pump pass (tests).
+  static bool WaitForLoadReads(int timeoutMs);
+  // Runs on the reader thread after each read, before its result is handed back (tests only).
+  static void SetLoadReadHook(std::function<void(int accountId)> hook);
   static bool IsDirty(int accountId);
   static bool IsQueued(int accountId);
   static size_t QueuedCount();
@@ -152,9 +172,22 @@ class PlayerSaveUtility {
     void Rehash(size_t slotCount);
   };
 
+  // The reader thread of the state's logins and what it has finished.
+  class LoadReader;
+  struct LoadInFlight {
+    uint64_t ticket = 0;
+    // The frame of the last BeginLoad or IsLoadReady for it: a load no one asks after any more
+    // (its connection left) is dropped.
+    uint64_t askedFrame = 0;
+    // The account was loaded, changed, written or released since the read began: the text
+    // the reader brings back may be older than what the disk or the writer now holds.
+    bool touched = false;
+  };
+
   // Per-world state of the store.
   struct State {
     State();
+    ~State();
     std::unordered_map<int, Account> cache;
     std::unordered_set<int> loadFailed;
     std::unordered_set<int> dirty;
@@ -166,6 +199,9 @@ class PlayerSaveUtility {
     Account orphan;  // handed out when a read failed: changes there are never written
     engine::Handle<FlushPump> pump;
     std::function<double()> budgetClockMs;
+    std::unordered_map<int, LoadInFlight> loads;
+    uint64_t nextLoadTicket = 1;
+    std::unique_ptr<LoadReader> reader;  // last: its thread is joined before the rest goes
   };
 
  private:
@@ -174,6 +210,14 @@ class PlayerSaveUtility {
   static void Write(int accountId, std::string_view category, std::string value);
   static std::optional<std::string_view> Read(int accountId, std::string_view category);
   static void ParseInto(Account& map, std::string_view text);
+  // Marks a load on its way as overtaken by the account's own load, change, write or release.
+  static void TouchLoad(State& s, int accountId);
+  // Installs the reader's finished results (main thread).
+  static void InstallLoads(State& s);
+  // BeginLoad without installing first.
+  static bool StartLoad(State& s, int accountId);
+  static void DropUnaskedLoads(State& s);
+  static void MarkLoadFailed(State& s, int accountId, std::string_view error);
   static void MigrateLegacy(Account& map, int accountId);
   // Queues the account's text, or adds it to `batch` for the caller to hand over.
   static void SerializeAndQueue(State& s, int accountId, std::vector<QueuedFileText>* batch = nullptr);

@@ -75,7 +75,7 @@ void PlayerIdentityOnline::CmdSetLoginInfoBody(std::string requestedName, std::s
   if (isBot && conn && login::IsLoopbackAddress(conn->address())) {
     serverTestBotLogin = true;
     if (latency > 0) StartRoutine(ServerBotLoginAfter(latency, requestedName, botAccount));
-    else ServerFinishLogin(requestedName, botAccount);
+    else ServerLoadThenFinishLogin(std::move(requestedName), botAccount);
     return;
   }
 
@@ -89,6 +89,23 @@ engine::Routine PlayerIdentityOnline::ServerBotLoginAfter(double seconds, std::s
   co_await wait;
   auto* conn = connectionToClient();
   if (!conn || !conn->isConnected()) co_return;
+  ServerLoadThenFinishLogin(std::move(requestedName), accountId);
+}
+
+void PlayerIdentityOnline::ServerLoadThenFinishLogin(std::string requestedName, int accountId) {
+  if (PlayerSaveUtility::BeginLoad(accountId)) {
+    ServerFinishLogin(std::move(requestedName), accountId);
+    return;
+  }
+  StartRoutine(ServerAwaitSaveThenFinishLogin(std::move(requestedName), accountId));
+}
+
+engine::Routine PlayerIdentityOnline::ServerAwaitSaveThenFinishLogin(std::string requestedName, int accountId) {
+  // The account's file is read on the save store's reader; the frame goes on meanwhile.
+  auto loaded = engine::WaitUntil([accountId] { return PlayerSaveUtility::IsLoadReady(accountId); });
+  co_await loaded;
+  auto* conn = connectionToClient();
+  if (!conn || !conn->isConnected()) co_return;  // gone meanwhile: neither logged in nor rejected
   ServerFinishLogin(std::move(requestedName), accountId);
 }
 
@@ -114,7 +131,7 @@ engine::Routine PlayerIdentityOnline::ServerVerifyTokenAndLogin(std::string toke
     co_return;
   }
   // The name comes from the website's verified answer, not from the client.
-  ServerFinishLogin(me->user->username, me->user->id);
+  ServerLoadThenFinishLogin(me->user->username, me->user->id);
 }
 
 void PlayerIdentityOnline::ServerLoginDemoShip(std::string name, int accountId) {
@@ -145,9 +162,13 @@ void PlayerIdentityOnline::ServerFinishLogin(std::string requestedName, int veri
     return;
   }
   // An account whose save file exists but cannot be read must not start a session whose
-  // defaults would later be saved over it.
-  (void)PlayerSaveUtility::HasKey(verifiedAccountId, "RegisterDate");
-  if (PlayerSaveUtility::IsLoadFailed(verifiedAccountId)) {
+  // defaults would later be saved over it. (A read already found failing is not tried again.)
+  bool unreadable = PlayerSaveUtility::IsLoadFailed(verifiedAccountId);
+  if (!unreadable) {
+    (void)PlayerSaveUtility::HasKey(verifiedAccountId, "RegisterDate");
+    unreadable = PlayerSaveUtility::IsLoadFailed(verifiedAccountId);
+  }
+  if (unreadable) {
     ServerRejectLogin(login::reason::kSaveUnreadable);
     return;
   }

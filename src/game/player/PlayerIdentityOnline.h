@@ -61,6 +61,9 @@ class PlayerIdentityOnline : public net::NetworkBehaviour {
  private:
   engine::Routine ServerVerifyTokenAndLogin(std::string token);
   engine::Routine ServerBotLoginAfter(double seconds, std::string requestedName, int accountId);
+  // Finishes the login once the account's save file is in memory (read off the main thread).
+  void ServerLoadThenFinishLogin(std::string requestedName, int accountId);
+  engine::Routine ServerAwaitSaveThenFinishLogin(std::string requestedName, int accountId);
   engine::Routine ServerLoadLoginDataStaggered(int accountId);
   void OnNameSynced(const std::string&, const std::string&) { RefreshText(); }
   void OnIdSynced(const int32_t&, const int32_t&) { RefreshText(); }

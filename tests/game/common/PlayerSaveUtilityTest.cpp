@@ -5,7 +5,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -54,10 +57,52 @@ class SaveStoreTest : public ::testing::Test {
   }
   void Step(double dt = 0.1) { world_->Step(dt); }
   std::string FileOf(int id) { return PSU::FilePath(id); }
+  // Waits for the reader, a frame at a time, until the account's login load is in memory (a
+  // read overtaken on its way is asked again, so a few rounds may be needed).
+  bool LoadUntilReady(int id) {
+    for (int round = 0; round < 8; ++round) {
+      if (PSU::IsLoadReady(id)) return true;
+      if (!PSU::WaitForLoadReads(30000)) return false;
+      Step();
+    }
+    return PSU::IsLoadReady(id);
+  }
 
   TempDir dir_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::World::Scope> scope_;
+};
+
+// Holds the login reader right after its first read of one account until released (or the
+// gate goes): the text it read is then on its way while the main thread goes on.
+class ReadGate {
+ public:
+  explicit ReadGate(int accountId) : shared_(std::make_shared<Shared>()) {
+    shared_->accountId = accountId;
+    shared_->go = shared_->release.get_future().share();
+    PSU::SetLoadReadHook([sh = shared_](int id) {
+      if (id != sh->accountId || sh->taken.exchange(true)) return;
+      sh->read.set_value();
+      sh->go.wait();
+    });
+    readDone_ = shared_->read.get_future();
+  }
+  ~ReadGate() { Release(); }
+  bool WaitUntilRead() { return readDone_.wait_for(std::chrono::seconds(60)) == std::future_status::ready; }
+  void Release() {
+    if (!std::exchange(released_, true)) shared_->release.set_value();
+  }
+
+ private:
+  struct Shared {
+    int accountId = 0;
+    std::atomic<bool> taken{false};
+    std::promise<void> read, release;
+    std::shared_future<void> go;
+  };
+  std::shared_ptr<Shared> shared_;
+  std::future<void> readDone_;
+  bool released_ = false;
 };
 
 TEST(SaveStoreFormat, EscapingRoundTrips) {
@@ -492,6 +537,118 @@ TEST_F(SaveStoreTest, PumpSurvivesSceneLoadsAndIsRecreatedAfterDestruction) {
   EXPECT_NE(world_->Find("[PlayerSaveFlushPump]"), nullptr);
   Step();
   EXPECT_EQ(PSU::QueuedCount(), 0u);
+}
+
+// A login's load: nothing is read on the main thread, and what arrives is what a synchronous
+// load would have found.
+TEST_F(SaveStoreTest, LoginLoadReadsOffTheMainThreadAndFindsWhatASynchronousLoadWould) {
+  world_->prefs().SetInt("Tidewatch_LastSession_94_HasSave", 1);
+  world_->prefs().SetInt("Tidewatch_LastSession_94_Hp", 44);
+  WriteText(FileOf(91), "Gold\t910\nName\tnine\\none\n");
+  WriteText(FileOf(92) + ".bak", "Gold\t920\n");
+  struct Case {
+    int id;
+    const char* key;
+    const char* expected;  // nullptr: no such value
+  };
+  const Case cases[] = {
+      {91, "Gold", "910"},  // the file
+      {92, "Gold", "920"},  // only its backup
+      {93, "Gold", nullptr},  // a new account
+      {94, "Hp", "44"},  // a new account with values of the older preferences store
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_FALSE(PSU::BeginLoad(c.id));
+    EXPECT_FALSE(PSU::IsLoaded(c.id)) << "read on the reader, not here";
+    ASSERT_TRUE(LoadUntilReady(c.id));
+    EXPECT_TRUE(PSU::IsLoaded(c.id));
+    EXPECT_FALSE(PSU::IsLoadFailed(c.id));
+    EXPECT_EQ(PSU::LoadString(c.id, c.key, "-"), c.expected ? c.expected : "-");
+    EXPECT_TRUE(PSU::BeginLoad(c.id)) << "in memory: ready at once";
+  }
+  EXPECT_EQ(PSU::LoadString(91, "Name", ""), "nine\none");
+
+  // A write still on its way to the disk is the account's truth: no read is needed.
+  tdw::test::WriterStall stall(AtomicFileUtility::For(*world_));
+  PSU::SaveInt(91, "Gold", 911);
+  PSU::FlushNow(91);
+  PSU::ReleaseFromMemory(91);
+  EXPECT_TRUE(PSU::BeginLoad(91));
+  EXPECT_EQ(PSU::LoadInt(91, "Gold", 0), 911);
+}
+
+// An account changed and written while its login's read was on its way: the older text the
+// reader brings back never replaces the newer one.
+TEST_F(SaveStoreTest, AStaleLoginReadNeverWinsOverANewerWrite) {
+  enum class After { Landed, StillQueued, StillInMemory };
+  const After cases[] = {After::Landed, After::StillQueued, After::StillInMemory};
+  int id = 100;
+  for (After after : cases) {
+    ++id;
+    SCOPED_TRACE(id);
+    WriteText(FileOf(id), "Gold\t100\n");
+    {
+      ReadGate gate(id);
+      ASSERT_FALSE(PSU::BeginLoad(id));
+      ASSERT_TRUE(gate.WaitUntilRead());  // the reader holds "Gold 100"
+      // An offline credit meanwhile: loaded, changed, written.
+      PSU::SaveInt(id, "Gold", PSU::LoadInt(id, "Gold", 0) + 200);
+      PSU::FlushNow(id);
+      std::optional<tdw::test::WriterStall> stall;
+      if (after == After::StillQueued) stall.emplace(AtomicFileUtility::For(*world_));
+      if (after == After::Landed) {
+        ASSERT_TRUE(AtomicFileUtility::FlushPendingWrites(10000));
+      }
+      if (after != After::StillInMemory) PSU::ReleaseFromMemory(id);
+      gate.Release();
+      ASSERT_TRUE(LoadUntilReady(id));
+      EXPECT_EQ(PSU::LoadInt(id, "Gold", 0), 300);
+      PSU::SaveInt(id, "Xp", 1);
+      PSU::Flush(id);
+    }
+    ASSERT_TRUE(PSU::FlushAllAndWait(10000));
+    EXPECT_EQ(ReadText(FileOf(id)), "Gold\t300\nXp\t1\n");
+  }
+  Restart();
+  for (int i = 101; i <= id; ++i) EXPECT_EQ(PSU::LoadInt(i, "Gold", 0), 300) << i;
+}
+
+TEST_F(SaveStoreTest, AFailedLoginReadLocksTheAccountsWritesAsASynchronousOneDoes) {
+  fs::create_directories(FileOf(121));
+  ASSERT_FALSE(PSU::BeginLoad(121));
+  ASSERT_TRUE(LoadUntilReady(121));
+  EXPECT_TRUE(PSU::IsLoadFailed(121));
+  EXPECT_FALSE(PSU::IsLoaded(121));
+  EXPECT_TRUE(world_->LogContains("Dosya okuma hatası accountId=121"));
+  EXPECT_TRUE(PSU::BeginLoad(121)) << "a failed account is answered at once";
+  PSU::SaveInt(121, "Gold", 1);
+  PSU::Flush(121);
+  ASSERT_TRUE(PSU::FlushAllAndWait(10000));
+  EXPECT_TRUE(fs::is_directory(FileOf(121)));
+  EXPECT_FALSE(fs::exists(FileOf(121) + ".bak"));
+}
+
+// A login that stops asking (its connection left): the load is dropped and what the reader
+// brings back later is thrown away, not kept in memory.
+TEST_F(SaveStoreTest, ALoginLoadNoOneWaitsForIsDropped) {
+  WriteText(FileOf(131), "Gold\t5\n");
+  WriteText(FileOf(132), "Gold\t6\n");
+  ReadGate gate(131);
+  ASSERT_FALSE(PSU::BeginLoad(131));
+  ASSERT_TRUE(gate.WaitUntilRead());
+  for (int frame = 0; frame < 3; ++frame) Step();  // nobody asks after it
+  EXPECT_FALSE(PSU::IsLoadInFlight(131));
+  gate.Release();
+  // The reader answers in order: once the next account is in, the dropped read came back.
+  ASSERT_FALSE(PSU::BeginLoad(132));
+  ASSERT_TRUE(LoadUntilReady(132));
+  EXPECT_FALSE(PSU::IsLoaded(131));
+  EXPECT_EQ(PSU::LoadInt(132, "Gold", 0), 6);
+  // Asked again later: read afresh.
+  ASSERT_FALSE(PSU::BeginLoad(131));
+  ASSERT_TRUE(LoadUntilReady(131));
+  EXPECT_EQ(PSU::LoadInt(131, "Gold", 0), 5);
 }
 
 }  // namespace

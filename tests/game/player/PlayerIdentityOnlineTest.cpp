@@ -2,6 +2,13 @@
 // transport, the server's token check against a scripted website on loopback.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <utility>
+
 #include "game/common/GameEvent.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
@@ -14,6 +21,7 @@
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerWalletOnline.h"
 #include "game/network/SessionRig.h"
 #include "game/network/HostWorld.h"
 
@@ -244,6 +252,78 @@ TEST(PlayerIdentityOnline, AnUnreadableAccountFileRefusesTheLoginAndStaysUntouch
   }
   EXPECT_TRUE(std::filesystem::is_directory(file));
   EXPECT_TRUE(std::filesystem::is_empty(file));
+}
+
+// The account's file is read off the server's main thread; the session starts from it.
+TEST(PlayerIdentityOnline, AnExistingAccountFileIsReadForTheLoginAndItsValuesStand) {
+  SessionRig rig;
+  std::filesystem::create_directories(rig.dir.path() / "players");
+  std::ofstream(rig.dir.path() / "players" / "player_61.dat") << "Wallet_Gold\t4321\n";
+  auto& c = rig.Connect("Captain", "good-61");
+  ASSERT_TRUE(rig.StepUntil([&] {
+    auto* p = rig.ServerPlayerOf(c);
+    return p && p->playerId.Value() == 61 && !p->serverLoginLoadsPending;
+  }));
+  EXPECT_EQ(rig.ServerPlayerOf(c)->GetComponent<PlayerWalletOnline>()->gold.Value(), 4321);
+  ASSERT_TRUE(rig.StepUntil([&] {
+    auto* p = rig.ClientPlayerOf(c);
+    return p && p->GetComponent<PlayerWalletOnline>()->gold.Value() == 4321;
+  }));
+}
+
+// The connection goes while the server's reader still holds its account's file: no login,
+// nothing of the account kept in memory, and the next login of it reads the file again.
+TEST(PlayerIdentityOnline, AConnectionThatLeavesWhileItsAccountIsReadIsNeverLoggedIn) {
+  SessionRig rig;
+  std::filesystem::create_directories(rig.dir.path() / "players");
+  std::ofstream(rig.dir.path() / "players" / "player_62.dat") << "Wallet_Gold\t620\n";
+  auto read = std::make_shared<std::promise<void>>();
+  auto release = std::make_shared<std::promise<void>>();
+  auto taken = std::make_shared<std::atomic<bool>>(false);
+  std::shared_future<void> go = release->get_future().share();
+  std::future<void> readDone = read->get_future();
+  bool released = false;
+  auto letGo = [&] {
+    if (!std::exchange(released, true)) release->set_value();
+  };
+  struct LetGoAtEnd {
+    std::function<void()> f;
+    ~LetGoAtEnd() { f(); }
+  } atEnd{letGo};
+  {
+    engine::World::Scope scope(*rig.server);
+    PlayerSaveUtility::SetLoadReadHook([read, go, taken](int id) {
+      if (id != 62 || taken->exchange(true)) return;
+      read->set_value();
+      go.wait();
+    });
+  }
+  auto& c = rig.Connect("Captain", "good-62");
+  ASSERT_TRUE(rig.StepUntil([&] { return readDone.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  c.Net().Disconnect();
+  ASSERT_TRUE(rig.StepUntil([&] {
+    engine::World::Scope scope(*rig.server);
+    return rig.ServerPlayers().empty() && !PlayerSaveUtility::IsLoadInFlight(62);
+  }));
+  letGo();
+  {
+    engine::World::Scope scope(*rig.server);
+    ASSERT_TRUE(PlayerSaveUtility::WaitForLoadReads(30000));
+  }
+  rig.Step(2);
+  {
+    engine::World::Scope scope(*rig.server);
+    EXPECT_FALSE(PlayerSaveUtility::IsLoaded(62));
+    EXPECT_EQ(TidewatchNetworkManager::OnlineAccountCount(), 0);
+  }
+  EXPECT_TRUE(Audit(rig, "player.login").empty());
+
+  auto& again = rig.Connect("Captain", "good-62");
+  ASSERT_TRUE(rig.StepUntil([&] {
+    auto* p = rig.ServerPlayerOf(again);
+    return p && p->playerId.Value() == 62 && !p->serverLoginLoadsPending;
+  }));
+  EXPECT_EQ(rig.ServerPlayerOf(again)->GetComponent<PlayerWalletOnline>()->gold.Value(), 620);
 }
 
 }  // namespace
