@@ -200,10 +200,11 @@ class PlayerSaveUtility::LoadReader {
     if (thread_.joinable()) thread_.join();
   }
 
+  // Throws std::system_error when the thread can't be started (nothing is then asked).
   void Request(int accountId, uint64_t ticket, std::string path) {
     std::lock_guard lock(mu_);
-    requests_.push_back({accountId, ticket, std::move(path)});
     if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+    requests_.push_back({accountId, ticket, std::move(path)});
     wake_.notify_one();
   }
 
@@ -481,8 +482,15 @@ bool PlayerSaveUtility::StartLoad(State& s, int accountId) {
   }
   if (!s.reader) s.reader = std::make_unique<LoadReader>();
   const uint64_t ticket = s.nextLoadTicket++;
+  try {
+    s.reader->Request(accountId, ticket, path);
+  } catch (const std::exception& e) {
+    // No reader thread to be had: the load is done here rather than not at all.
+    Log::Error("[PlayerSaveUtility] Okuma iş parçacığı başlatılamadı accountId={}: {}", accountId, e.what());
+    GetCache(s, accountId);
+    return true;
+  }
   s.loads[accountId] = LoadInFlight{ticket, CurrentFrame(), false};
-  s.reader->Request(accountId, ticket, path);
   // The pump's pass drops the loads no one waits for any more.
   EnsurePump(s);
   return false;
