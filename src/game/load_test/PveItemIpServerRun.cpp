@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/World.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
@@ -19,6 +20,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcPatrolController.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -61,6 +63,49 @@ float Distance(const engine::GameObject* a, const engine::GameObject* b) {
   const auto p = a->transform().position(), q = b->transform().position();
   return std::hypot(p.x - q.x, p.y - q.y);
 }
+
+// Keeps the computer ships on a map from seeking or shooting anyone while it is held, and gives
+// them their ranges back after. A row that reads a player's hit points on a map without PvP then
+// sees only what the items did, wherever the ships' patrols happen to have taken them.
+class NpcFireHold {
+ public:
+  NpcFireHold(int map, int layer) : map_(map), layer_(layer) { Take(); }
+  // Holds the ships come alive on the map since (a roster ship wakes when a player comes near).
+  void Take() {
+    CombatRunHelpers::FirstNpc([&](engine::GameObject& g, NpcIdentityOnline&) {
+      auto* loc = g.GetComponent<MapLocationOnline>();
+      auto* gunner = g.GetComponent<NpcCombatController>();
+      if (!gunner || !loc || loc->mapNumber.Value() != map_ || loc->mapLayer.Value() != layer_) return false;
+      for (const Held& h : held_)
+        if (h.ship.Get() == &g) return false;
+      held_.push_back({&g, gunner->detectionRange, gunner->attackRange});
+      gunner->detectionRange = 0;
+      gunner->attackRange = 0;
+      gunner->currentTarget.Reset();
+      return false;
+    });
+  }
+  NpcFireHold(const NpcFireHold&) = delete;
+  NpcFireHold& operator=(const NpcFireHold&) = delete;
+  ~NpcFireHold() { Release(); }
+  void Release() {
+    for (const Held& h : held_)
+      if (auto* gunner = h.ship ? h.ship->GetComponent<NpcCombatController>() : nullptr) {
+        gunner->detectionRange = h.detectionRange;
+        gunner->attackRange = h.attackRange;
+      }
+    held_.clear();
+  }
+
+ private:
+  struct Held {
+    engine::Handle<engine::GameObject> ship;
+    float detectionRange = 0;
+    float attackRange = 0;
+  };
+  int map_ = 0, layer_ = 0;
+  std::vector<Held> held_;
+};
 
 uint32_t NetIdOf(const engine::GameObject* g) {
   auto* id = g ? g->GetComponent<net::NetworkIdentity>() : nullptr;
@@ -123,10 +168,16 @@ engine::Routine PveItemIpServerTest(ServerLogger& logger, int firstBot) {
   Fill(b.Get());
   // The map's rules, not B's novice protection, decide whether the items may hit B.
   ServerLogger::EndNoviceProtection(b.Get());
+  // B's hit points must show what the items did, not a patrolling computer ship's shots: the
+  // map's ships hold their fire while the items are tried on B (a shot already flying lands
+  // during the placing wait).
+  NpcFireHold hold(1, 1);
   co_await Place(a.Get(), b.Get(), 1, 1);
   if (gone()) co_return;
+  hold.Take();
   co_await Fire(w, a, b, "1_pve_hellfire_on_player", "hell_fire", b);
   co_await Fire(w, a, b, "2_pve_ridersfire_on_player", "riders_fire", b);
+  hold.Release();
   if (gone()) co_return;
   const auto ap = a->transform().position();
   engine::Handle<engine::GameObject> ship;
