@@ -130,6 +130,10 @@ engine::Routine RealSink(DailyAllContext& c, std::string name, bool monster, int
       if (!target) continue;
 
       const int before = c.Progress(missionId);
+      // A computer ship on patrol can sail out of the cannons' reach before the run's ship is
+      // beside it: it lies still for the approach and the sinking.
+      if (auto* npc = target->GetComponent<NpcIdentityOnline>())
+        npc->ServerPausePatrol(static_cast<float>(kApproachWait + kSinkWait));
       const Vec2 offset = monster ? Vec2{1.2f, 0.4f} : Vec2{3, 1.5f};
       const Vec3 at = target->transform().position();
       c.run.Move({at.x - offset.x, at.y - offset.y}, map.first, map.second);
