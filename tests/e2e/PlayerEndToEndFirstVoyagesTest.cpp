@@ -92,8 +92,18 @@ TEST_F(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
       captain.client.Command(combat, kStartAttack, targetId);
     }
   };
-  ASSERT_TRUE(until(30, [&] { return captain.sea.autoAttacking() && captain.sea.autoTarget() == targetId; }, chase))
-      << "attack the nearest computer ship (" << kind->name << "): the attack did not start" << report();
+  // A patrolling computer ship sails as fast as a first ship: a chase closes on it only once
+  // its patrol turns, so the bound leaves room for a leg or two.
+  ASSERT_TRUE(until(90, [&] { return captain.sea.autoAttacking() && captain.sea.autoTarget() == targetId; }, chase))
+      << "attack the nearest computer ship (" << kind->name << "): the attack did not start"
+      << [&] {
+           const auto* ship = captain.sea.OwnShip();
+           const auto* target = captain.sea.Find(targetId);
+           if (!ship || !target) return std::string(ship ? ", the target is gone" : ", no own ship");
+           return ", the target " + std::string(target->visible() ? "in sight " : "out of sight ") +
+                  std::to_string(engine::Vec2::Distance(ship->position, target->position)) + " away";
+         }()
+      << report();
 
   // --- step: the broadsides' visual messages and damage pop-ups arrive; its hit points fall ---
   auto broadsides = [&](const Sailor& s) {
