@@ -240,8 +240,16 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
   const int64_t npcGoldBefore = run.npcGold, npcPearlBefore = run.npcPearl;
 
   // --- step: sink the wave's two ships; the wave's reward comes on top of theirs ---
+  // The clear is told once its reward is on the disk, which a busy disk may hold back past the
+  // next wave's start: the sailor stops choosing targets once the wave's own ships are down, or
+  // it would fight the next wave too. Only the wave's ships sail on this private layer.
   uint32_t target = 0;
+  const size_t waveShips = static_cast<size_t>(run.states[0].extra);
+  std::set<uint32_t> sunk;
   auto fight = [&] {
+    for (const auto& [id, o] : sailor.sea.objects())
+      if (o.info && o.info->kind == ObjectKind::ComputerShip && (o.destroyed || o.hp == 0)) sunk.insert(id);
+    if (sunk.size() >= waveShips) return;
     const auto* t = target ? sailor.sea.Find(target) : nullptr;
     if (!t || t->destroyed || !t->visible()) target = QuickestToSink(sailor.sea, sailor.client.shipNetId());
     if (target) ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq);
@@ -255,7 +263,8 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
         << ", target " << target << (t ? " at " + std::to_string(engine::Vec2::Distance(t->position, own->position)) +
                                              " hp " + std::to_string(t->hp)
                                        : std::string(" none"))
-        << ", attacking " << sailor.sea.autoAttacking() << ", messages " << run.messages.size();
+        << ", attacking " << sailor.sea.autoAttacking() << ", " << sunk.size() << " sunk, messages "
+        << run.messages.size();
     return out.str();
   };
   ASSERT_TRUE(until(180, [&] { return !run.cleared.empty(); }, fight))
