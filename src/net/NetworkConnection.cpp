@@ -88,45 +88,36 @@ size_t CompactSize(uint64_t v) {
 }
 
 // One message of a batch; for an update that may be merged, its net id, entries and the
-// size of its merged record.
+// size of its merged record without the key.
 struct BatchMessage {
   std::span<const uint8_t> whole;
-  std::span<const uint8_t> entries;  // after the count; empty `record`: not a mergeable update
+  std::span<const uint8_t> entries;  // after the count
   uint32_t netId = 0;
   uint32_t count = 0;
-  size_t record = 0;
+  size_t record = 0;  // 0: not mergeable (a mergeable one's count or entries take a byte)
 };
 
-// The record's key: the net id with the entries' count beside it when it is 1..3.
-uint64_t RecordKey(uint32_t netId, uint64_t count) {
-  return static_cast<uint64_t>(netId) * 4 + (count >= 1 && count <= 3 ? count : 0);
+// The record's key: the net id, or its step from the record before, with the entries' count
+// beside it when it is 1..3.
+uint64_t KeyCount(uint64_t count) { return count >= 1 && count <= 3 ? count : 0; }
+uint64_t RecordKey(uint32_t netId, uint64_t count) { return static_cast<uint64_t>(netId) * 4 + KeyCount(count); }
+// A step up by d is 2d - 1, down by d is 2d: the near neighbours both take one byte.
+uint64_t StepKey(uint32_t previous, uint32_t netId, uint64_t count) {
+  const uint64_t step = netId > previous ? 2 * static_cast<uint64_t>(netId - previous) - 1
+                                         : 2 * static_cast<uint64_t>(previous - netId);
+  return step * 4 + KeyCount(count);
 }
-
-// An update whose body is a net id, then a payload that reads as entries to its end.
-void ReadUpdate(BatchMessage& m) {
-  if (TypeOf(m.whole) != kEntityState) return;
-  const uint8_t* const body = m.whole.data() + 4;
-  const uint8_t* const end = m.whole.data() + m.whole.size();
-  const uint8_t* p = body;
-  uint64_t id = 0, n = 0, count = 0;
-  if (!ReadCompact(p, end, id) || id > UINT32_MAX) return;
-  if (!ReadCompact(p, end, n) || n == 0 || n - 1 != static_cast<uint64_t>(end - p)) return;
-  if (!ReadCompact(p, end, count) || count > static_cast<uint64_t>(end - p)) return;
-  const uint8_t* const entries = p;
-  size_t record = CompactSize(RecordKey(static_cast<uint32_t>(id), count)) +
-                  (count >= 1 && count <= 3 ? 0 : CompactSize(count));
-  for (uint64_t i = 0; i < count; ++i) {
-    if (p >= end) return;
-    const uint8_t index = *p++;
-    if (!ReadCompact(p, end, n) || n > static_cast<uint64_t>(end - p)) return;
-    p += n;
-    record += (EntryFitsOneByte(index, n) ? 1 : (index <= 14 ? 1 : 2) + CompactSize(n)) + n;
+// The net id a step from `previous` stands for; false when it leaves the net ids' range.
+bool FromStep(uint32_t previous, uint64_t step, uint32_t& netId) {
+  const uint64_t d = (step + 1) / 2;
+  if (step % 2 == 1) {
+    if (d > UINT32_MAX - previous) return false;
+    netId = static_cast<uint32_t>(previous + d);
+  } else {
+    if (d > previous) return false;
+    netId = static_cast<uint32_t>(previous - d);
   }
-  if (p != end) return;
-  m.netId = static_cast<uint32_t>(id);
-  m.count = static_cast<uint32_t>(count);
-  m.entries = {entries, end};
-  m.record = record;
+  return true;
 }
 
 // The compact unsigned form at o (as AppendVarUInt writes it); past what it wrote.
@@ -151,43 +142,134 @@ uint8_t* PutVarUInt(uint8_t* o, uint64_t v) {
   return o;
 }
 
+// An entry's change mask in a record (see StateBatch.h); the bytes it takes.
+constexpr uint8_t kMaskOne = 128;    // + the field's index (0..63): that field alone
+constexpr uint8_t kMaskTwo = 192;    // + the mask's high bits (0..62), then its low byte
+constexpr uint8_t kMaskLong = 255;   // the mask in the compact form follows
+inline bool OneField(uint64_t mask) { return mask != 0 && (mask & (mask - 1)) == 0; }
+size_t MaskSize(uint64_t mask) {
+  if (mask < kMaskOne || OneField(mask)) return 1;
+  if (mask < (uint64_t{kMaskLong - kMaskTwo} << 8)) return 2;
+  return 1 + CompactSize(mask);
+}
+uint8_t* PutMask(uint8_t* o, uint64_t mask) {
+  if (mask < kMaskOne) {
+    *o++ = static_cast<uint8_t>(mask);
+  } else if (OneField(mask)) {
+    *o++ = static_cast<uint8_t>(kMaskOne + __builtin_ctzll(mask));
+  } else if (mask < (uint64_t{kMaskLong - kMaskTwo} << 8)) {
+    *o++ = static_cast<uint8_t>(kMaskTwo + (mask >> 8));
+    *o++ = static_cast<uint8_t>(mask & 255);
+  } else {
+    *o++ = kMaskLong;
+    o = PutVarUInt(o, mask);
+  }
+  return o;
+}
+bool ReadMask(const uint8_t*& p, const uint8_t* end, uint64_t& mask) {
+  if (p >= end) return false;
+  const uint8_t b = *p++;
+  if (b < kMaskOne) {
+    mask = b;
+  } else if (b < kMaskTwo) {
+    mask = uint64_t{1} << (b - kMaskOne);
+  } else if (b < kMaskLong) {
+    if (p >= end) return false;
+    mask = static_cast<uint64_t>(b - kMaskTwo) << 8 | *p++;
+  } else {
+    return ReadCompact(p, end, mask);
+  }
+  return true;
+}
+
+// An entry's bytes begin with the change mask in the compact form, written the shortest way
+// (as every update's are): its mask and the bytes it takes; false otherwise, and the update
+// is not merged, so that a record always gives back the very bytes it was made from.
+bool EntryMask(const uint8_t* p, const uint8_t* end, uint64_t& mask, size_t& size) {
+  const uint8_t* q = p;
+  if (!ReadCompact(q, end, mask)) return false;
+  size = static_cast<size_t>(q - p);
+  return size == CompactSize(mask);
+}
+
+// An update whose body is a net id, then a payload that reads as entries to its end, each
+// beginning with its change mask.
+void ReadUpdate(BatchMessage& m) {
+  if (TypeOf(m.whole) != kEntityState) return;
+  const uint8_t* const body = m.whole.data() + 4;
+  const uint8_t* const end = m.whole.data() + m.whole.size();
+  const uint8_t* p = body;
+  uint64_t id = 0, n = 0, count = 0;
+  if (!ReadCompact(p, end, id) || id > UINT32_MAX) return;
+  if (!ReadCompact(p, end, n) || n == 0 || n - 1 != static_cast<uint64_t>(end - p)) return;
+  if (!ReadCompact(p, end, count) || count > static_cast<uint64_t>(end - p)) return;
+  const uint8_t* const entries = p;
+  size_t record = count >= 1 && count <= 3 ? 0 : CompactSize(count);
+  for (uint64_t i = 0; i < count; ++i) {
+    if (p >= end) return;
+    const uint8_t index = *p++;
+    if (!ReadCompact(p, end, n) || n > static_cast<uint64_t>(end - p)) return;
+    uint64_t mask = 0;
+    size_t maskBytes = 0;
+    if (!EntryMask(p, p + n, mask, maskBytes)) return;
+    const uint64_t bytes = n - maskBytes + MaskSize(mask);
+    p += n;
+    record += (EntryFitsOneByte(index, bytes) ? 1 : (index <= 14 ? 1 : 2) + CompactSize(bytes)) + bytes;
+  }
+  if (p != end) return;
+  m.netId = static_cast<uint32_t>(id);
+  m.count = static_cast<uint32_t>(count);
+  m.entries = {entries, end};
+  m.record = record;
+}
+
 // The update's record as StateBatch.h lays it out (its entries read in ReadUpdate), at o,
-// which has m.record bytes of room; past the record.
-uint8_t* PutRecord(uint8_t* o, const BatchMessage& m) {
-  o = PutVarUInt(o, RecordKey(m.netId, m.count));
+// which has CompactSize(key) + m.record bytes of room; past the record.
+uint8_t* PutRecord(uint8_t* o, uint64_t key, const BatchMessage& m) {
+  o = PutVarUInt(o, key);
   if (m.count < 1 || m.count > 3) o = PutVarUInt(o, m.count);
   const uint8_t* p = m.entries.data();
   const uint8_t* const end = p + m.entries.size();
   for (uint32_t i = 0; i < m.count; ++i) {
     const uint8_t index = *p++;
-    uint64_t n = 0;
+    uint64_t n = 0, mask = 0;
+    size_t maskBytes = 0;
     ReadCompact(p, end, n);
-    if (EntryFitsOneByte(index, n)) {
-      *o++ = static_cast<uint8_t>(index * 16 + n);
+    EntryMask(p, p + n, mask, maskBytes);
+    const uint64_t bytes = n - maskBytes + MaskSize(mask);
+    if (EntryFitsOneByte(index, bytes)) {
+      *o++ = static_cast<uint8_t>(index * 16 + bytes);
     } else if (index <= 14) {
       *o++ = static_cast<uint8_t>(kEntryIndexed + index);
-      o = PutVarUInt(o, n);
+      o = PutVarUInt(o, bytes);
     } else {
       *o++ = kEntryEscape;
       *o++ = index;
-      o = PutVarUInt(o, n);
+      o = PutVarUInt(o, bytes);
     }
-    std::memcpy(o, p, n);
-    o += n;
+    o = PutMask(o, mask);
+    std::memcpy(o, p + maskBytes, n - maskBytes);
+    o += n - maskBytes;
     p += n;
   }
   return o;
 }
 }  // namespace
 
-size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t& netId, std::vector<uint8_t>& payload) {
+size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t previous, uint32_t& netId,
+                        std::vector<uint8_t>& payload) {
   payload.clear();
   if (at >= body.size()) return 0;
   const uint8_t* p = body.data() + at;
   const uint8_t* const end = body.data() + body.size();
   uint64_t key = 0, count = 0;
-  if (!ReadCompact(p, end, key) || key / 4 > UINT32_MAX) return 0;
-  netId = static_cast<uint32_t>(key / 4);
+  if (!ReadCompact(p, end, key)) return 0;
+  if (at == 0) {
+    if (key / 4 > UINT32_MAX) return 0;
+    netId = static_cast<uint32_t>(key / 4);
+  } else if (!FromStep(previous, key / 4, netId)) {
+    return 0;
+  }
   count = key % 4;
   if (count == 0 && !ReadCompact(p, end, count)) return 0;
   // Every entry takes at least a byte.
@@ -210,23 +292,28 @@ size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t& netI
       if (!ReadCompact(p, end, n)) return 0;
     }
     if (n > static_cast<uint64_t>(end - p)) return 0;
+    const uint8_t* const bytesEnd = p + n;
+    uint64_t mask = 0;
+    if (!ReadMask(p, bytesEnd, mask)) return 0;
+    const size_t rest = static_cast<size_t>(bytesEnd - p);
     payload.push_back(static_cast<uint8_t>(index));
-    AppendVarUInt(payload, n);
-    payload.insert(payload.end(), p, p + n);
-    p += n;
+    AppendVarUInt(payload, CompactSize(mask) + rest);
+    AppendVarUInt(payload, mask);
+    payload.insert(payload.end(), p, bytesEnd);
+    p = bytesEnd;
   }
   return static_cast<size_t>(p - body.data());
 }
 
 bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::vector<uint8_t>& out) {
-  // The batch's messages, and whether two updates follow one another anywhere.
+  // The batch's messages, and whether it holds an update.
   thread_local std::vector<BatchMessage> messages;
   messages.clear();
   // The batch was written over the whole send pass and is mostly out of the cache by now;
   // the walk below reads one length after another, so its lines are asked for together.
   for (size_t at = 0; at < batch.size(); at += 64) __builtin_prefetch(batch.data() + at);
-  // Two updates in a row by their type first; only then are the updates' bodies read.
-  bool anyRun = false, lastWasUpdate = false;
+  // The updates by their type first; only then are their bodies read.
+  bool anyUpdate = false;
   const uint8_t* p = batch.data();
   const uint8_t* const end = batch.data() + batch.size();
   while (p < end) {
@@ -235,32 +322,59 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
     BatchMessage& m = messages.emplace_back();
     m.whole = {p, static_cast<size_t>(n)};
     p += n;
-    const bool update = TypeOf(m.whole) == kEntityState;
-    anyRun = anyRun || (update && lastWasUpdate);
-    lastWasUpdate = update;
+    anyUpdate = anyUpdate || TypeOf(m.whole) == kEntityState;
   }
-  if (!anyRun) return false;
+  if (!anyUpdate) return false;
   for (BatchMessage& m : messages) ReadUpdate(m);
+  // An update alone goes as a message of one record when that is shorter (it nearly always is).
+  auto aloneShorter = [](const BatchMessage& m) {
+    return 4 + CompactSize(RecordKey(m.netId, m.count)) + m.record < m.whole.size();
+  };
+  bool gain = false;
+  for (size_t i = 0; i < messages.size() && !gain; ++i)
+    gain = messages[i].record != 0 &&
+           ((i + 1 < messages.size() && messages[i + 1].record != 0) || aloneShorter(messages[i]));
+  if (!gain) return false;
+  // The messages in the order they go: each run of updates in net id order, so that a
+  // record's key is a short step from the one before; an object's own updates keep their
+  // order (by their place in the batch). The sort moves keys, not the messages.
+  thread_local std::vector<uint64_t> order;
+  order.clear();
+  for (size_t i = 0; i < messages.size(); ++i)
+    order.push_back(static_cast<uint64_t>(messages[i].netId) << 32 | static_cast<uint32_t>(i));
+  for (size_t i = 0; i < messages.size();) {
+    size_t end = i;
+    while (end < messages.size() && messages[end].record != 0) ++end;
+    if (end - i > 1 && !std::is_sorted(order.begin() + i, order.begin() + end))
+      std::sort(order.begin() + i, order.begin() + end);
+    i = end + 1;
+  }
+  auto at = [&](size_t k) -> const BatchMessage& { return messages[static_cast<uint32_t>(order[k])]; };
   out.clear();
   out.reserve(batch.size());
   for (size_t i = 0; i < messages.size();) {
+    const BatchMessage& first = at(i);
     size_t end = i + 1;
-    size_t body = messages[i].record;
-    if (messages[i].record != 0)
-      while (end < messages.size() && messages[end].record != 0 && 4 + body + messages[end].record <= maxMessageSize) {
-        body += messages[end].record;
+    size_t body = CompactSize(RecordKey(first.netId, first.count)) + first.record;
+    if (first.record != 0)
+      while (end < messages.size() && at(end).record != 0) {
+        const BatchMessage& m = at(end);
+        const size_t next = CompactSize(StepKey(at(end - 1).netId, m.netId, m.count)) + m.record;
+        if (4 + body + next > maxMessageSize) break;
+        body += next;
         ++end;
       }
-    if (end - i == 1) {
-      AppendVarUInt(out, messages[i].whole.size());
-      out.insert(out.end(), messages[i].whole.begin(), messages[i].whole.end());
+    if (end - i == 1 && (first.record == 0 || !aloneShorter(first))) {
+      AppendVarUInt(out, first.whole.size());
+      out.insert(out.end(), first.whole.begin(), first.whole.end());
     } else {
       AppendVarUInt(out, 4 + body);
       AppendFixed32(out, kEntityStates);
-      const size_t at = out.size();
-      out.resize(at + body);
-      uint8_t* o = out.data() + at;
-      for (size_t k = i; k < end; ++k) o = PutRecord(o, messages[k]);
+      const size_t start = out.size();
+      out.resize(start + body);
+      uint8_t* o = out.data() + start;
+      o = PutRecord(o, RecordKey(first.netId, first.count), first);
+      for (size_t k = i + 1; k < end; ++k) o = PutRecord(o, StepKey(at(k - 1).netId, at(k).netId, at(k).count), at(k));
     }
     i = end;
   }

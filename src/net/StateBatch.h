@@ -2,16 +2,25 @@
 // One message for a frame's run of object updates to one connection. A send pass gives each
 // observer one update message (tdw.EntityState) per changed object it sees, and they follow
 // one another in the connection's batch; each repeated its length, its 4-byte type id and
-// its payload's length. When the batch is handed to the transport, every run of two or more
-// of them becomes one tdw.EntityStates message: the type id once, then one record an update
-// to the message's end. A record is the update's entries in fewer bytes:
-//   key (compact): net id * 4 + c, where c = 1..3 is the entries' count; c = 0: the count
-//                  follows (compact)
+// its payload's length. When the batch is handed to the transport, every run of them (one
+// alone too, when that is shorter, as it nearly always is) becomes one tdw.EntityStates
+// message: the type id once, then one record an update to the message's end, the run's
+// updates in net id order (an object's own keep theirs). A record is the update's entries in
+// fewer bytes:
+//   key (compact): n * 4 + c, where c = 1..3 is the entries' count (c = 0: the count follows,
+//                  compact); n is the net id in a message's first record and, in every later
+//                  one, its step from the record before: 2d - 1 for d up, 2d for d down (a
+//                  peer's updates follow the send pass's order, where near ids sit together)
 //   each entry:    for an index up to 14: one byte index * 16 + length when the bytes are
 //                  at most 15 long, else 240 + index and the length (compact); for a larger
-//                  index: 255, the index byte and the length; then the bytes
-// A record holds what the update's payload held; readers get it back in that form. Order
-// within the batch is kept: a run ends at any other message.
+//                  index: 255, the index byte and the length; then the bytes: the change
+//                  mask, then the fields' bytes as the update held them
+//   change mask:   a byte below 128 is the mask itself; 128 + i: field i alone; 192 + h and
+//                  a byte b: the mask h * 256 + b; 255: the mask follows (compact)
+// An update's entries each begin with their mask (NetworkBehaviour writes a change so); one
+// that does not, or whose mask is not written the shortest way, is not merged. A record
+// holds what the update's payload held; readers get it back in that form. Every other
+// message keeps its place: a run ends at it.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -28,8 +37,8 @@ struct EntityStatesTag {};
 inline constexpr std::string_view NetMessageName(const EntityStatesTag*) { return "tdw.EntityStates"; }
 }  // namespace msg
 
-// Rewrites the batch into out with its runs of updates merged; false (out untouched) when it
-// holds no run of two, so that the batch goes as it is. A merged message stays within
+// Rewrites the batch into out with its runs of updates merged; false (out untouched) when
+// nothing in it would be shorter merged, so that the batch goes as it is. A merged message stays within
 // maxMessageSize (a longer run is cut into several). An update whose payload does not read
 // as entries to its end is not merged (it goes as it came), and a batch that does not split
 // into messages is left alone.
@@ -37,8 +46,10 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
 
 // Reads the record at `at` of a merged message's body: its net id and its entries written
 // out as an update's payload (the count, then each behaviour index and length-prefixed
-// bytes) into payload. The record's end, or 0 when it does not read within the bytes.
-size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t& netId, std::vector<uint8_t>& payload);
+// bytes) into payload. `previous` is the net id of the record before (unused for the first,
+// at 0). The record's end, or 0 when it does not read within the bytes.
+size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t previous, uint32_t& netId,
+                        std::vector<uint8_t>& payload);
 
 // Reads the records of a tdw.EntityStates message (`body`: what follows its type id);
 // fn(netId, payload) returns false to stop, the payload as tdw.EntityState carries it (valid
@@ -48,9 +59,9 @@ template <class Fn> bool ForEachMergedState(std::span<const uint8_t> body, Fn&& 
   if (body.empty()) return false;
   thread_local std::vector<uint8_t> payload;
   size_t at = 0;
+  uint32_t netId = 0;
   while (at < body.size()) {
-    uint32_t netId = 0;
-    const size_t end = ReadMergedRecord(body, at, netId, payload);
+    const size_t end = ReadMergedRecord(body, at, netId, netId, payload);
     if (end == 0) return false;
     const std::span<const uint8_t> p(payload);
     bool go;

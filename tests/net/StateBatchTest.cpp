@@ -1,5 +1,6 @@
 // A frame's object updates to one peer leave as one message: runs of updates in a batch are
 // merged, other messages keep their places, and the client applies every update of a run.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A payload of one entry holding `size` bytes, as a send pass writes it.
+// A payload of one entry holding `size` bytes, as a send pass writes it (the bytes 7 read as
+// a change mask of the first three fields and their bytes).
 Bytes Entries(size_t size) {
   NetworkWriter w;
   w.WriteVarUInt(1);
@@ -85,12 +87,16 @@ TEST(StateBatch, RunsOfUpdatesMergeAndEveryOtherMessageKeepsItsPlace) {
     std::vector<std::string> merged;  // empty: the batch goes as it is
   };
   const std::vector<Case> cases = {
-      {"no run", {StateMessage(1, 1), OtherMessage(2), StateMessage(3, 0)}, 1 << 20, {}},
+      {"no update", {OtherMessage(1), OtherMessage(2)}, 1 << 20, {}},
+      {"no update that merges", {RawStateMessage(1, {5, 1}), OtherMessage(2), StateMessage(3, 0)}, 1 << 20, {}},
+      // An update alone is a message of one record: shorter.
+      {"updates alone", {StateMessage(1, 1), OtherMessage(2), StateMessage(3, 1)}, 1 << 20,
+       {"states 1:1", "other", "states 3:1"}},
       {"two runs around another message",
-       {StateMessage(1, 2), StateMessage(300, big), OtherMessage(9), StateMessage(4, 0), StateMessage(5, 1),
+       {StateMessage(1, 2), StateMessage(300, big), OtherMessage(9), StateMessage(4, 1), StateMessage(5, 1),
         StateMessage(6, 1)},
        1 << 20,
-       {"states 1:2 300:300", "other", "states 4:0 5:1 6:1"}},
+       {"states 1:2 300:300", "other", "states 4:1 5:1 6:1"}},
       {"a run longer than a message may be is cut",
        {StateMessage(1, big), StateMessage(2, big), StateMessage(3, big), StateMessage(4, 1)},
        630,
@@ -100,7 +106,14 @@ TEST(StateBatch, RunsOfUpdatesMergeAndEveryOtherMessageKeepsItsPlace) {
        {StateMessage(1, 1), RawStateMessage(2, {5, 1}), StateMessage(3, 1), StateMessage(4, 1),
         RawStateMessage(5, {}), StateMessage(6, 1)},
        1 << 20,
-       {"state 1:1", "state 2:bad", "states 3:1 4:1", "state 5:bad", "state 6:1"}},
+       {"states 1:1", "state 2:bad", "states 3:1 4:1", "state 5:bad", "states 6:1"}},
+      // An entry that does not begin with a change mask written the shortest way (none at
+      // all; 7 in two bytes) goes as it came, so that a record gives back the same bytes.
+      {"an entry without its mask stays alone",
+       {StateMessage(1, 1), StateMessage(2, 0), StateMessage(3, 1), RawStateMessage(4, {1, 2, 2, 241, 0}),
+        StateMessage(5, 1), StateMessage(6, 1)},
+       1 << 20,
+       {"states 1:1", "state 2:0", "states 3:1", "state 4:2", "states 5:1 6:1"}},
   };
   for (const Case& c : cases) {
     const Bytes batch = Batch(c.batch);
@@ -143,61 +156,90 @@ TEST(StateBatch, AMergedMessageWithABadRecordIsRefusedAndAnEmptyOneToo) {
       {0x09, 0xF2, 0x10, 0x01},        // the indexed form's bytes run past the end
       {0x09, 0xFF, 0x0F},              // the escaped form cut after its index
       {0x09, 0xFF, 0x0F, 0x09, 0x01},  // the escaped form's bytes run past the end
+      {0x09, 0x20},                    // an entry without its mask
+      {0x09, 0x21, 0xC1},              // a two-byte mask cut after its first
+      {0x09, 0x22, 0xFF, 0xF5},        // a long mask cut inside its compact form
+      {0x11, 0x21, 0x01},              // a step down by two from net id 1
   };
   for (const Bytes& b : bad) {
     Bytes cut = body;
     cut.insert(cut.end(), b.begin(), b.end());
     EXPECT_EQ(count(cut), (std::pair{false, 1})) << testing::PrintToString(b);
   }
+  // A step up past the largest net id.
+  NetworkWriter top;
+  top.WriteVarUInt(uint64_t{UINT32_MAX} * 4 + 1);
+  top.WriteBytes(Bytes{0x21, 0x01, 0x05, 0x21, 0x01});
+  EXPECT_EQ(count(top.buffer()), (std::pair{false, 1}));
 }
 
 TEST(StateBatch, AMergedRecordGivesBackTheUpdateItWasMadeFromAndItsOwnSize) {
   // Payloads of every shape a record writes: the one-byte, the indexed and the escaped entry
-  // header, counts kept in the key and written after it, net ids of every width.
-  auto payload = [](std::vector<std::pair<uint8_t, size_t>> entries) {
+  // header, counts kept in the key and written after it, masks of every form, net ids of
+  // every width and steps between them up and down.
+  struct Entry {
+    uint8_t index;
+    uint64_t mask;
+    size_t size;  // the fields' bytes after the mask
+  };
+  auto payload = [](std::vector<Entry> entries) {
     NetworkWriter w;
     w.WriteVarUInt(entries.size());
-    for (auto [index, size] : entries) {
-      w.WriteByte(index);
-      Bytes bytes(size);
-      for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(index + i);
-      w.WriteBlob(bytes);
+    for (const Entry& e : entries) {
+      NetworkWriter blob;
+      blob.WriteVarUInt(e.mask);
+      for (size_t i = 0; i < e.size; ++i) blob.WriteByte(static_cast<uint8_t>(e.index + i));
+      w.WriteByte(e.index);
+      w.WriteBlob(blob.data());
     }
     return w.buffer();
   };
+  constexpr uint64_t kTop = uint64_t{1} << 63;
   struct Case {
     uint32_t netId;
     Bytes payload;
-    bool escaped = false;  // an entry of behaviour 15 or later: a byte more than before
+    bool longer = false;  // an escaped entry or a long mask: a byte more than before
   };
   const std::vector<Case> cases = {
-      {1, payload({{0, 0}})},
-      {60, payload({{14, 15}})},
-      {61, payload({{15, 1}}), true},
-      {240, payload({{3, 16}, {4, 2}})},
-      {2287, payload({{1, 300}, {14, 15}, {20, 0}}), true},
+      {1, payload({{0, 0, 0}})},
+      {60, payload({{14, 127, 14}})},
+      {61, payload({{15, 1, 0}}), true},
+      {240, payload({{3, 1 << 8, 15}, {4, 3, 1}})},
+      {2287, payload({{1, 0x181, 300}, {14, kTop, 14}, {20, 16127, 0}}), true},
       {2288, payload({})},
-      {16955, payload({{0, 1}, {1, 1}, {2, 1}, {3, 1}})},
-      {70000, payload({{9, 10}})},
-      {UINT32_MAX, payload({{255, 4}, {0, 2}}), true},
+      {16955, payload({{0, 1, 0}, {1, 16128, 1}, {2, kTop | 1, 1}, {3, 2, 1}}), true},
+      {70000, payload({{9, 1 << 8, 8}})},
+      {UINT32_MAX, payload({{255, 4, 3}, {0, 2, 1}}), true},
+      {5, payload({{2, 1, 4}})},
+      {4, payload({{2, 1, 4}})},
+      {6, payload({{2, 1, 4}})},
   };
   std::vector<Bytes> batch;
   for (const Case& c : cases) batch.push_back(RawStateMessage(c.netId, c.payload));
   const Bytes whole = Batch(batch);
   Bytes out;
   ASSERT_TRUE(MergeStateRuns(whole, 1 << 20, out));
+  // The records come in net id order.
+  std::vector<Case> sorted = cases;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Case& a, const Case& b) { return a.netId < b.netId; });
   size_t seen = 0, records = 0, messages = 0;
+  uint32_t previous = 0;
   ForEachMessage(out, 1 << 20, [&](std::span<const uint8_t> m) {
     ++messages;
     EXPECT_TRUE(ForEachMergedState(m.subspan(4), [&](uint32_t netId, std::span<const uint8_t> p, size_t wire) {
-      EXPECT_LT(seen, cases.size());
-      if (seen >= cases.size()) return false;
-      EXPECT_EQ(netId, cases[seen].netId);
-      EXPECT_EQ(Bytes(p.begin(), p.end()), cases[seen].payload) << netId;
-      // Never longer than the net id and the payload it stands for, but for an escaped entry.
+      EXPECT_LT(seen, sorted.size());
+      if (seen >= sorted.size()) return false;
+      EXPECT_EQ(netId, sorted[seen].netId);
+      EXPECT_EQ(Bytes(p.begin(), p.end()), sorted[seen].payload) << netId;
+      // Never longer than the net id (after the first: its step from the record before) and
+      // the payload it stands for, but for an escaped entry or a long mask.
+      const uint64_t step = seen == 0 ? netId
+                            : netId > previous ? 2 * uint64_t{netId - previous} - 1
+                                               : 2 * uint64_t{previous - netId};
       NetworkWriter id;
-      id.WriteVarUInt(netId);
-      EXPECT_LE(wire, id.data().size() + p.size() + (cases[seen].escaped ? 1 : 0)) << netId;
+      id.WriteVarUInt(step);
+      EXPECT_LE(wire, id.data().size() + p.size() + (sorted[seen].longer ? 1 : 0)) << netId;
+      previous = netId;
       ++seen;
       records += wire;
       return true;
@@ -207,6 +249,42 @@ TEST(StateBatch, AMergedRecordGivesBackTheUpdateItWasMadeFromAndItsOwnSize) {
   });
   EXPECT_EQ(messages, 1u);
   EXPECT_EQ(seen, cases.size());
+}
+
+TEST(StateBatch, ARunGoesInNetIdOrderAndASailingShipsPositionTakesThreeBytesBesideItsFields) {
+  // A position (field 8 of its behaviour, 8 bytes) for each of a run of ships a few ids
+  // apart, in the order a send pass met them: in net id order, and after the first one byte
+  // of key, one of entry header, one of mask. An object's two updates keep their order.
+  auto position = [](uint32_t netId, uint8_t fill = 1) {
+    NetworkWriter blob, w;
+    blob.WriteVarUInt(uint64_t{1} << 8);
+    blob.WriteBytes(Bytes(8, fill));
+    w.WriteVarUInt(1);
+    w.WriteByte(3);
+    w.WriteBlob(blob.data());
+    return RawStateMessage(netId, w.buffer());
+  };
+  const std::vector<Bytes> batch = {position(1003), position(1030, 2), position(1001), position(1030, 3),
+                                    position(972), OtherMessage(5), position(1000), position(999)};
+  Bytes out;
+  ASSERT_TRUE(MergeStateRuns(Batch(batch), 1 << 20, out));
+  std::vector<std::string> read;
+  std::vector<size_t> sizes;
+  ForEachMessage(out, 1 << 20, [&](std::span<const uint8_t> m) {
+    NetworkReader type(m);
+    if (type.ReadUInt32Fixed() != MessageId<msg::EntityStatesTag>()) return read.push_back("other"), true;
+    EXPECT_TRUE(ForEachMergedState(m.subspan(4), [&](uint32_t netId, std::span<const uint8_t> p, size_t wire) {
+      read.push_back(std::to_string(netId) + ":" + std::to_string(p.back()));
+      sizes.push_back(wire);
+      return true;
+    }));
+    return true;
+  });
+  // The runs are sorted each on its own; another message between them keeps its place.
+  EXPECT_EQ(read, (std::vector<std::string>{"972:1", "1001:1", "1003:1", "1030:2", "1030:3", "other", "999:1",
+                                            "1000:1"}));
+  // A message's first key is its net id (972 * 4 + 1: three bytes).
+  EXPECT_EQ(sizes, (std::vector<size_t>{13, 11, 11, 11, 11, 13, 11}));
 }
 
 TEST(StateBatch, ObjectsChangedInOneFrameReachEachClientInOneMessage) {
@@ -233,12 +311,12 @@ TEST(StateBatch, ObjectsChangedInOneFrameReachEachClientInOneMessage) {
   EXPECT_EQ(NetRig::On(rig.A(), shipB->netId())->journal, (std::vector<std::string>{"name Player->Bo"}));
   EXPECT_EQ(NetRig::On(rig.B(), shipA->netId())->journal, (std::vector<std::string>{"name Player->Ada"}));
 
-  // One change alone goes as it always did.
+  // One change alone goes as a message of one record.
   sent.clear();
   shipA->playerName = std::string("Ann");
   rig.Step(2);
-  EXPECT_EQ(sent["tdw.EntityState"], 2);
-  EXPECT_EQ(sent["tdw.EntityStates"], 0);
+  EXPECT_EQ(sent["tdw.EntityStates"], 2);
+  EXPECT_EQ(sent["tdw.EntityState"], 0);
   EXPECT_EQ(NetRig::On(rig.B(), shipA->netId())->playerName.Value(), "Ann");
   tap.Unsubscribe(token);
 }
