@@ -64,6 +64,9 @@ class CrowdMover : public NetworkBehaviour {
     ownerSyncInterval = 0;
     paceByDistance = true;
   }
+  // The game's mover sends its position as its ninth field, after eight speed factors.
+  SyncVar<float> f0{this, 1.0f}, f1{this, 1.0f}, f2{this, 1.0f}, f3{this, 1.0f}, f4{this, 1.0f}, f5{this, 1.0f},
+      f6{this, 0.0f}, f7{this, 7.0f};
   SyncVar<engine::Vec2> basePos{this};
 };
 
