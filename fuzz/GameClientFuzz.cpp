@@ -62,9 +62,10 @@ struct Conversation {
     ForEachMessage(packet, 1 << 20, [&](std::span<const uint8_t> m) {
       NetworkReader r(m);
       uint32_t id = r.ReadUInt32Fixed();
-      if (id == MessageId<msg::Spawn>()) {
+      if (id == MessageId<msg::Spawn>() || id == MessageId<msg::SpawnShortTag>()) {
         msg::Spawn s;
-        if (Read(r, s) && s.isLocalPlayer) spawnPayload = s.payload;
+        const bool read = id == MessageId<msg::Spawn>() ? Read(r, s) : ReadShortSpawn(m.subspan(4), s);
+        if (read && s.isLocalPlayer) spawnPayload = s.payload;
       } else if (id == MessageId<msg::EntityState>()) {
         msg::EntityState s;
         if (Read(r, s) && states.size() < 8) states.push_back(s.payload);

@@ -24,6 +24,7 @@ constexpr uint32_t kHide = MessageId<msg::ObjectHide>();
 constexpr uint32_t kOwnership = MessageId<msg::Ownership>();
 constexpr uint32_t kEntityState = MessageId<msg::EntityState>();
 constexpr uint32_t kEntityStates = MessageId<msg::EntityStatesTag>();
+constexpr uint32_t kSpawnShort = MessageId<msg::SpawnShortTag>();
 constexpr uint32_t kRpc = MessageId<msg::RpcTag>();
 constexpr uint32_t kPong = MessageId<msg::TimePong>();
 constexpr uint32_t kNotReady = MessageId<msg::NotReady>();
@@ -282,6 +283,9 @@ void NetworkClient::HandleMessage(std::span<const uint8_t> message) {
   if (id == kSpawn) {
     msg::Spawn m;
     if (!readWhole(m) || !HandleSpawn(m)) ProtocolError("nesne oluşturma");
+  } else if (id == kSpawnShort) {
+    msg::Spawn m;
+    if (!ReadShortSpawn(message.subspan(4), m) || !HandleSpawn(m)) ProtocolError("nesne oluşturma");
   } else if (id == kEntityState) {
     // The most frequent message: read into one kept record so its payload buffer is reused.
     msg::EntityState& m = entityState_;

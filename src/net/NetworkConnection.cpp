@@ -32,6 +32,8 @@ void AppendVarUInt(std::vector<uint8_t>& b, uint64_t v) {
 }
 constexpr uint32_t kEntityState = MessageId<msg::EntityState>();
 constexpr uint32_t kEntityStates = MessageId<msg::EntityStatesTag>();
+constexpr uint32_t kSpawn = MessageId<msg::Spawn>();
+constexpr uint32_t kSpawnShort = MessageId<msg::SpawnShortTag>();
 
 uint32_t TypeOf(std::span<const uint8_t> message) {
   if (message.size() < 4) return 0;
@@ -95,6 +97,8 @@ struct BatchMessage {
   uint32_t netId = 0;
   uint32_t count = 0;
   size_t record = 0;  // 0: not mergeable (a mergeable one's count or entries take a byte)
+  // A spawn's short form, when shorter: where it sits in the pass's spawn scratch.
+  size_t shortAt = 0, shortSize = 0;
 };
 
 // The record's key: the net id, or its step from the record before, with the entries' count
@@ -254,7 +258,113 @@ uint8_t* PutRecord(uint8_t* o, uint64_t key, const BatchMessage& m) {
   }
   return o;
 }
+// The spawn's fields before its payload, in tdw.Spawn's order and forms.
+void WriteSpawnHead(NetworkWriter& w, const msg::Spawn& m) {
+  Write(w, m.netId);
+  Write(w, m.isLocalPlayer);
+  Write(w, m.isOwner);
+  Write(w, m.prefabId);
+  Write(w, m.sceneId);
+  Write(w, m.position);
+  Write(w, m.rotationZ);
+}
+
+// The spawn `whole` (a tdw.Spawn message) in its short form appended to out; false (out as
+// it was) when it does not read, is not written the one way tdw.Spawn writes it (so that the
+// short form gives back its very bytes), or its payload's behaviours are not in rising
+// index order.
+bool AppendShortSpawn(std::span<const uint8_t> whole, std::vector<uint8_t>& out) {
+  thread_local msg::Spawn m;
+  thread_local NetworkWriter w;
+  NetworkReader r(whole.subspan(4));
+  if (!Read(r, m) || !r.ok() || !r.AtEnd()) return false;
+  w.Reset();
+  Write(w, m);
+  if (w.failed() || w.size() != whole.size() - 4 || std::memcmp(w.data().data(), whole.data() + 4, w.size()) != 0)
+    return false;
+  // The payload: the count, then each behaviour's index and length-prefixed bytes.
+  const uint8_t* p = m.payload.data();
+  const uint8_t* const end = p + m.payload.size();
+  uint64_t count = 0;
+  if (!ReadCompact(p, end, count) || count > 256) return false;
+  uint8_t present[32] = {}, filled[32] = {};
+  int last = -1;
+  const uint8_t* const entries = p;
+  for (uint64_t i = 0; i < count; ++i) {
+    if (p >= end || static_cast<int>(*p) <= last) return false;
+    last = *p++;
+    const uint8_t* const at = p;
+    uint64_t n = 0;
+    if (!ReadCompact(p, end, n) || static_cast<size_t>(p - at) != CompactSize(n) || n > static_cast<uint64_t>(end - p))
+      return false;
+    p += n;
+    present[last / 8] |= static_cast<uint8_t>(1u << (last % 8));
+    if (n > 0) filled[last / 8] |= static_cast<uint8_t>(1u << (last % 8));
+  }
+  if (p != end || CompactSize(count) != static_cast<size_t>(entries - m.payload.data())) return false;
+  AppendFixed32(out, kSpawnShort);
+  w.Reset();
+  WriteSpawnHead(w, m);
+  out.insert(out.end(), w.data().begin(), w.data().end());
+  const uint64_t slots = static_cast<uint64_t>(last + 1);
+  AppendVarUInt(out, slots);
+  out.insert(out.end(), present, present + (slots + 7) / 8);
+  out.insert(out.end(), filled, filled + (slots + 7) / 8);
+  p = entries;
+  for (uint64_t i = 0; i < count; ++i) {
+    ++p;  // the index, in the bitmaps
+    const uint8_t* const at = p;
+    uint64_t n = 0;
+    ReadCompact(p, end, n);
+    if (n > 0) out.insert(out.end(), at, p + n);  // the length as it came, then the bytes
+    p += n;
+  }
+  return true;
+}
 }  // namespace
+
+bool ReadShortSpawn(std::span<const uint8_t> body, msg::Spawn& spawn) {
+  NetworkReader r(body);
+  Read(r, spawn.netId);
+  Read(r, spawn.isLocalPlayer);
+  Read(r, spawn.isOwner);
+  Read(r, spawn.prefabId);
+  Read(r, spawn.sceneId);
+  Read(r, spawn.position);
+  Read(r, spawn.rotationZ);
+  if (!r.ok()) return false;
+  const uint64_t slots = r.ReadVarUInt();
+  if (!r.ok() || slots > 256) return false;
+  const size_t bitmap = static_cast<size_t>((slots + 7) / 8);
+  const auto present = r.ReadBytes(bitmap);
+  const auto filled = r.ReadBytes(bitmap);
+  if (!r.ok()) return false;
+  auto bit = [](std::span<const uint8_t> map, uint64_t i) { return (map[i / 8] >> (i % 8)) & 1u; };
+  uint64_t count = 0;
+  for (size_t i = 0; i < bitmap; ++i) {
+    // Nothing past the slots, nothing with bytes that is not there, and the last slot there.
+    const unsigned unused = slots % 8 == 0 || i + 1 < bitmap ? 0u : 0xFFu << (slots % 8);
+    if ((present[i] & unused) || (filled[i] & ~present[i])) return false;
+    count += static_cast<uint64_t>(__builtin_popcount(present[i]));
+  }
+  if (slots > 0 && !bit(present, slots - 1)) return false;
+  spawn.payload.clear();
+  AppendVarUInt(spawn.payload, count);
+  for (uint64_t i = 0; i < slots; ++i) {
+    if (!bit(present, i)) continue;
+    spawn.payload.push_back(static_cast<uint8_t>(i));
+    if (!bit(filled, i)) {
+      spawn.payload.push_back(0);
+      continue;
+    }
+    const uint64_t n = r.ReadVarUInt();
+    if (!r.ok() || n == 0 || n > r.remaining()) return false;
+    const auto bytes = r.ReadBytes(static_cast<size_t>(n));
+    AppendVarUInt(spawn.payload, n);
+    spawn.payload.insert(spawn.payload.end(), bytes.begin(), bytes.end());
+  }
+  return r.ok() && r.AtEnd();
+}
 
 size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t previous, uint32_t& netId,
                         std::vector<uint8_t>& payload) {
@@ -306,14 +416,14 @@ size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t previ
 }
 
 bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::vector<uint8_t>& out) {
-  // The batch's messages, and whether it holds an update.
+  // The batch's messages, and whether it holds an update or a spawn.
   thread_local std::vector<BatchMessage> messages;
   messages.clear();
   // The batch was written over the whole send pass and is mostly out of the cache by now;
   // the walk below reads one length after another, so its lines are asked for together.
   for (size_t at = 0; at < batch.size(); at += 64) __builtin_prefetch(batch.data() + at);
-  // The updates by their type first; only then are their bodies read.
-  bool anyUpdate = false;
+  // The updates and spawns by their type first; only then are their bodies read.
+  bool any = false;
   const uint8_t* p = batch.data();
   const uint8_t* const end = batch.data() + batch.size();
   while (p < end) {
@@ -322,9 +432,10 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
     BatchMessage& m = messages.emplace_back();
     m.whole = {p, static_cast<size_t>(n)};
     p += n;
-    anyUpdate = anyUpdate || TypeOf(m.whole) == kEntityState;
+    const uint32_t type = TypeOf(m.whole);
+    any = any || type == kEntityState || type == kSpawn;
   }
-  if (!anyUpdate) return false;
+  if (!any) return false;
   for (BatchMessage& m : messages) ReadUpdate(m);
   // An update alone goes as a message of one record when that is shorter (it nearly always is).
   auto aloneShorter = [](const BatchMessage& m) {
@@ -334,6 +445,20 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
   for (size_t i = 0; i < messages.size() && !gain; ++i)
     gain = messages[i].record != 0 &&
            ((i + 1 < messages.size() && messages[i + 1].record != 0) || aloneShorter(messages[i]));
+  // Each spawn's short form, kept when shorter.
+  thread_local std::vector<uint8_t> spawns;
+  spawns.clear();
+  for (BatchMessage& m : messages) {
+    if (TypeOf(m.whole) != kSpawn) continue;
+    const size_t at = spawns.size();
+    if (AppendShortSpawn(m.whole, spawns) && spawns.size() - at < m.whole.size()) {
+      m.shortAt = at;
+      m.shortSize = spawns.size() - at;
+      gain = true;
+    } else {
+      spawns.resize(at);
+    }
+  }
   if (!gain) return false;
   // The messages in the order they go: each run of updates in net id order, so that a
   // record's key is a short step from the one before; an object's own updates keep their
@@ -364,7 +489,11 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
         body += next;
         ++end;
       }
-    if (end - i == 1 && (first.record == 0 || !aloneShorter(first))) {
+    if (first.shortSize != 0) {
+      AppendVarUInt(out, first.shortSize);
+      out.insert(out.end(), spawns.begin() + static_cast<ptrdiff_t>(first.shortAt),
+                 spawns.begin() + static_cast<ptrdiff_t>(first.shortAt + first.shortSize));
+    } else if (end - i == 1 && (first.record == 0 || !aloneShorter(first))) {
       AppendVarUInt(out, first.whole.size());
       out.insert(out.end(), first.whole.begin(), first.whole.end());
     } else {

@@ -20,6 +20,7 @@ OutgoingDiagnostics::OutgoingDiagnostics() {
   NoteName<msg::Ownership>();
   NoteName<msg::EntityState>();
   NoteName<msg::EntityStatesTag>();
+  NoteName<msg::SpawnShortTag>();
   NoteName<msg::RpcTag>();
   NoteName<msg::CommandTag>();
   NoteName<msg::TimePing>();

@@ -21,6 +21,15 @@
 // that does not, or whose mask is not written the shortest way, is not merged. A record
 // holds what the update's payload held; readers get it back in that form. Every other
 // message keeps its place: a run ends at it.
+//
+// A spawn (tdw.Spawn) goes in the same pass as tdw.SpawnShort when that is shorter: the
+// spawn's fields up to its payload as tdw.Spawn writes them, then its payload with the
+// behaviours' framing in fewer bytes (a spawn lists most of an object's behaviours, many
+// of them with nothing to send): the slots (compact: the largest behaviour index + 1, 0 for
+// none), a bitmap of the slots present, a bitmap of those with bytes (a byte for eight
+// slots each, the lowest slot in the lowest bit), then each one with bytes in index order:
+// its length (compact) and its bytes. Readers get the spawn back as tdw.Spawn carries it
+// (ReadShortSpawn).
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -35,10 +44,12 @@ namespace tdw::net {
 namespace msg {
 struct EntityStatesTag {};
 inline constexpr std::string_view NetMessageName(const EntityStatesTag*) { return "tdw.EntityStates"; }
+struct SpawnShortTag {};
+inline constexpr std::string_view NetMessageName(const SpawnShortTag*) { return "tdw.SpawnShort"; }
 }  // namespace msg
 
-// Rewrites the batch into out with its runs of updates merged; false (out untouched) when
-// nothing in it would be shorter merged, so that the batch goes as it is. A merged message stays within
+// Rewrites the batch into out with its runs of updates merged and its spawns short; false
+// (out untouched) when nothing in it would be shorter so, and the batch goes as it is. A merged message stays within
 // maxMessageSize (a longer run is cut into several). An update whose payload does not read
 // as entries to its end is not merged (it goes as it came), and a batch that does not split
 // into messages is left alone.
@@ -50,6 +61,10 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
 // at 0). The record's end, or 0 when it does not read within the bytes.
 size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t previous, uint32_t& netId,
                         std::vector<uint8_t>& payload);
+
+// Reads a tdw.SpawnShort message (`body`: what follows its type id) into the spawn it was
+// made from; false when it does not read to its end.
+bool ReadShortSpawn(std::span<const uint8_t> body, msg::Spawn& spawn);
 
 // Reads the records of a tdw.EntityStates message (`body`: what follows its type id);
 // fn(netId, payload) returns false to stop, the payload as tdw.EntityState carries it (valid

@@ -321,4 +321,129 @@ TEST(StateBatch, ObjectsChangedInOneFrameReachEachClientInOneMessage) {
   tap.Unsubscribe(token);
 }
 
+namespace {
+// A spawn's payload: each behaviour's index and its bytes.
+Bytes SpawnPayload(const std::vector<std::pair<uint8_t, size_t>>& entries) {
+  NetworkWriter w;
+  w.WriteVarUInt(entries.size());
+  for (auto [index, size] : entries) {
+    w.WriteByte(index);
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(index + i);
+    w.WriteBlob(bytes);
+  }
+  return w.buffer();
+}
+msg::Spawn MakeSpawn(uint32_t netId, Bytes payload, std::string prefab = "Player") {
+  msg::Spawn s;
+  s.netId = netId;
+  s.isOwner = netId % 2 == 0;
+  s.isLocalPlayer = netId % 3 == 0;
+  s.prefabId = std::move(prefab);
+  s.sceneId = s.prefabId.empty() ? "Harbour" : "";
+  s.position = {1.5f, -2.25f, 0};
+  s.rotationZ = 90;
+  s.payload = std::move(payload);
+  return s;
+}
+}  // namespace
+
+TEST(StateBatch, ASpawnGoesShortAndGivesBackTheSpawnItWasMadeFrom) {
+  struct Case {
+    const char* what;
+    msg::Spawn spawn;
+    bool shorter;  // false: it goes as it came
+  };
+  std::vector<std::pair<uint8_t, size_t>> many;
+  for (uint8_t i = 0; i < 60; ++i) many.push_back({i, i % 3 == 0 ? 4u : 0u});
+  const std::vector<Case> cases = {
+      {"a player's many behaviours, most with nothing", MakeSpawn(7, SpawnPayload(many)), true},
+      {"behaviours left out, long bytes",
+       MakeSpawn(8, SpawnPayload({{0, 3}, {1, 0}, {2, 0}, {4, 300}, {5, 0}, {6, 0}, {8, 1}, {9, 0}, {10, 0}, {11, 2}})),
+       true},
+      {"a few behaviours far apart", MakeSpawn(15, SpawnPayload({{0, 3}, {5, 300}, {9, 0}, {255, 1}})), false},
+      {"a scene object with one behaviour", MakeSpawn(9, SpawnPayload({{0, 0}}), ""), true},
+      {"no behaviours", MakeSpawn(10, SpawnPayload({})), true},
+      {"behaviours out of order", MakeSpawn(11, SpawnPayload({{3, 1}, {2, 1}, {4, 1}, {5, 1}})), false},
+      {"one behaviour twice", MakeSpawn(12, SpawnPayload({{3, 1}, {3, 1}, {4, 1}, {5, 1}})), false},
+      {"a payload that does not read", MakeSpawn(13, Bytes{4, 0, 1, 7, 1, 0, 2, 0}), false},
+      {"a length not written the short way", MakeSpawn(14, Bytes{3, 0, 241, 0, 1, 0, 2, 0}), false},
+  };
+  std::vector<Bytes> messages;
+  for (const Case& c : cases) messages.push_back(EncodeMessage(c.spawn));
+  // A message of another kind keeps its place between them.
+  messages.insert(messages.begin() + 2, OtherMessage(99));
+  const Bytes batch = Batch(messages);
+  Bytes out;
+  ASSERT_TRUE(MergeStateRuns(batch, 1 << 20, out));
+  size_t k = 0;
+  ForEachMessage(out, 1 << 20, [&](std::span<const uint8_t> m) {
+    NetworkReader r(m);
+    const uint32_t type = r.ReadUInt32Fixed();
+    if (k == 2) {
+      EXPECT_EQ(type, MessageId<msg::ObjectDestroy>());
+      ++k;
+      return true;
+    }
+    const size_t index = k < 2 ? k : k - 1;
+    ++k;
+    if (index >= cases.size()) return ADD_FAILURE(), false;
+    const Case& c = cases[index];
+    const Bytes original = EncodeMessage(c.spawn);
+    msg::Spawn back;
+    if (c.shorter) {
+      EXPECT_EQ(type, MessageId<msg::SpawnShortTag>()) << c.what;
+      EXPECT_LT(m.size(), original.size()) << c.what;
+      EXPECT_TRUE(ReadShortSpawn(m.subspan(4), back)) << c.what;
+    } else {
+      EXPECT_EQ(Bytes(m.begin(), m.end()), original) << c.what;
+      EXPECT_TRUE(Read(r, back) && r.AtEnd()) << c.what;
+    }
+    EXPECT_EQ(EncodeMessage(back), original) << c.what;
+    return true;
+  });
+  EXPECT_EQ(k, cases.size() + 1);
+  // The player's spawn loses most of its framing: two bytes a behaviour and the payload's
+  // length become the bitmaps' sixteen bytes and a length for each with bytes.
+  const Bytes player = EncodeMessage(cases[0].spawn);
+  Bytes alone;
+  ASSERT_TRUE(MergeStateRuns(Batch({player}), 1 << 20, alone));
+  EXPECT_EQ(player.size() - (alone.size() - 1), 60u * 2 + 1 + 1 - (1 + 8 + 8 + 20));
+}
+
+TEST(StateBatch, AShortSpawnThatDoesNotReadIsRefused) {
+  // Net id 5, no flags, prefab "P", no scene id, the position and facing, then the payload.
+  NetworkWriter head;
+  head.WriteVarUInt(5);
+  head.WriteBool(false);
+  head.WriteBool(false);
+  head.WriteString(std::string_view("P"));
+  head.WriteString(std::string_view(""));
+  head.WriteVector3({0, 0, 0});
+  head.WriteFloat(0);
+  auto body = [&](Bytes tail) {
+    Bytes b = head.buffer();
+    b.insert(b.end(), tail.begin(), tail.end());
+    return b;
+  };
+  msg::Spawn s;
+  // Slots 0 and 2, the second with two bytes.
+  ASSERT_TRUE(ReadShortSpawn(body({3, 0b101, 0b100, 2, 9, 9}), s));
+  EXPECT_EQ(s.payload, (Bytes{2, 0, 0, 2, 2, 9, 9}));
+  ASSERT_TRUE(ReadShortSpawn(body({0}), s));
+  EXPECT_EQ(s.payload, (Bytes{0}));
+  const std::vector<std::pair<const char*, Bytes>> bad = {
+      {"cut in the bitmaps", {3, 0b101}},
+      {"a slot past the slots", {3, 0b1101, 0b100, 2, 9, 9}},
+      {"bytes for a slot not there", {3, 0b101, 0b110, 2, 9, 9}},
+      {"the last slot not there", {3, 0b001, 0b000}},
+      {"a slot with bytes of none", {3, 0b101, 0b100, 0}},
+      {"bytes cut short", {3, 0b101, 0b100, 3, 9, 9}},
+      {"bytes left over", {3, 0b101, 0b100, 2, 9, 9, 9}},
+      {"more slots than behaviours may be", {241, 16, 0}},
+  };
+  for (const auto& [what, tail] : bad) EXPECT_FALSE(ReadShortSpawn(body(tail), s)) << what;
+  EXPECT_FALSE(ReadShortSpawn(Bytes{5, 0}, s));
+}
+
 }  // namespace tdw::net::test

@@ -11,6 +11,7 @@ namespace {
 constexpr uint32_t kSpawn = net::MessageId<net::msg::Spawn>();
 constexpr uint32_t kEntityState = net::MessageId<net::msg::EntityState>();
 constexpr uint32_t kEntityStates = net::MessageId<net::msg::EntityStatesTag>();
+constexpr uint32_t kSpawnShort = net::MessageId<net::msg::SpawnShortTag>();
 constexpr uint32_t kDestroy = net::MessageId<net::msg::ObjectDestroy>();
 constexpr uint32_t kHide = net::MessageId<net::msg::ObjectHide>();
 constexpr uint32_t kRpc = net::MessageId<net::msg::RpcTag>();
@@ -155,11 +156,12 @@ void BotClient::OnMessage(std::span<const uint8_t> message, double now, BotCount
           return true;
         });
     if (!read) ++counters.malformed;
-  } else if (id == kSpawn) {
+  } else if (id == kSpawn || id == kSpawnShort) {
     ++counters.spawns;
     counters.spawnBytes += message.size();
     net::msg::Spawn m;
-    if (!net::Read(r, m) || !r.AtEnd()) {
+    const bool read = id == kSpawn ? net::Read(r, m) && r.AtEnd() : net::ReadShortSpawn(message.subspan(4), m);
+    if (!read) {
       ++counters.malformed;
       return;
     }
