@@ -191,7 +191,7 @@ TEST(DemoFilming, TheCaptureWritesTheSoundTheBotPlays) {
     cap->End();
   }
   const std::string bytes = BotRig::Read(wav);
-  ASSERT_GT(bytes.size(), 44u + 8192);
+  ASSERT_GE(bytes.size(), 44u + 8192) << "the header and at least the bytes the wait saw";
   auto u32 = [&](size_t at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
