@@ -3,6 +3,12 @@
 #include "net/NetworkClient.h"
 #include "net/NetworkServer.h"
 
+#include <memory>
+#include <mutex>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
 namespace tdw::net {
 
 using engine::Log;
@@ -26,14 +32,61 @@ NetworkIdentity* NetworkBehaviour::netIdentity() const {
   return identityCache_;
 }
 
+const NetworkBehaviour::SlotTable NetworkBehaviour::kNoSlots{};
+
+namespace {
+// Each behaviour class's table of slots, as its first instance listed them. Tables are never
+// freed or changed once here: instances of the class on any world and thread read them.
+struct ClassSlotTables {
+  std::mutex mutex;
+  std::unordered_map<std::type_index, std::unique_ptr<const void, void (*)(const void*)>> tables;
+};
+ClassSlotTables& SlotTables() {
+  static ClassSlotTables* tables = new ClassSlotTables;  // outlives every behaviour, static ones too
+  return *tables;
+}
+}  // namespace
+
+NetworkBehaviour::~NetworkBehaviour() {
+  if (slotsOwned_) delete slots_;
+}
+
+const NetworkBehaviour::SlotTable& NetworkBehaviour::ShareSlots() const {
+  slotsShared_ = true;
+  if (!slotsOwned_) return *slots_;  // none listed
+  ClassSlotTables& all = SlotTables();
+  std::lock_guard lock(all.mutex);
+  auto [it, first] = all.tables.try_emplace(std::type_index(typeid(*this)), nullptr,
+                                            [](const void* t) { delete static_cast<const SlotTable*>(t); });
+  if (first) {
+    it->second.reset(slots_);
+    slotsOwned_ = false;
+  } else if (const auto* shared = static_cast<const SlotTable*>(it->second.get()); *shared == *slots_) {
+    delete slots_;
+    slots_ = const_cast<SlotTable*>(shared);
+    slotsOwned_ = false;
+  }
+  return *slots_;
+}
+
+NetworkBehaviour::SlotTable& NetworkBehaviour::SlotsToGrow() {
+  if (!slotsOwned_) {
+    slots_ = new SlotTable(*slots_);
+    slotsOwned_ = true;
+  }
+  slotsShared_ = false;  // looked up again on its next use
+  return *slots_;
+}
+
 void NetworkBehaviour::RegisterSyncObject(SyncObject* o, uint8_t& index) {
-  if (syncObjects_.size() >= 64) {
+  SlotTable& slots = SlotsToGrow();
+  if (slots.syncObjects.size() >= 64) {
     Log::Error("[NetworkBehaviour] Bir bileşende en çok 64 eşzamanlı alan olabilir");
     index = 63;
     return;
   }
-  index = static_cast<uint8_t>(syncObjects_.size());
-  syncObjects_.push_back(o);
+  index = static_cast<uint8_t>(slots.syncObjects.size());
+  slots.syncObjects.push_back(reinterpret_cast<const char*>(o) - reinterpret_cast<const char*>(this));
 }
 
 void NetworkBehaviour::SetSyncDirty(uint8_t index) {
@@ -43,7 +96,7 @@ void NetworkBehaviour::SetSyncDirty(uint8_t index) {
   ownerDirtyMask_ |= uint64_t{1} << index;
   id->MarkMaybeDirty(behaviourIndex_);
   if (paceByDistance) {
-    if (changeEpochs_.size() <= index) changeEpochs_.resize(syncObjects_.size(), 0);
+    if (changeEpochs_.size() <= index) changeEpochs_.resize(SyncCount(), 0);
     changeEpochs_[index] = lastChangeEpoch_ = id->server()->epoch_;
   }
   id->server()->QueueDirty(*id);
@@ -60,43 +113,44 @@ uint64_t NetworkBehaviour::ChangedSince(uint64_t epoch) const {
 void NetworkBehaviour::ClearDirty() {
   dirtyMask_ = 0;
   ownerDirtyMask_ = 0;
-  for (SyncObject* o : syncObjects_) o->ClearChanges();
+  for (size_t i = 0, n = SyncCount(); i < n; ++i) SyncAt(i)->ClearChanges();
 }
 
 void NetworkBehaviour::WriteFull(NetworkWriter& w) const {
-  for (const SyncObject* o : syncObjects_) o->WriteFull(w);
+  for (size_t i = 0, n = SyncCount(); i < n; ++i) SyncAt(i)->WriteFull(w);
 }
 
 void NetworkBehaviour::WriteDelta(NetworkWriter& w, uint64_t mask) const {
   w.WriteVarUInt(mask);
-  for (size_t i = 0; i < syncObjects_.size(); ++i)
-    if (mask & (uint64_t{1} << i)) syncObjects_[i]->WriteDelta(w);
+  for (size_t i = 0, n = SyncCount(); i < n; ++i)
+    if (mask & (uint64_t{1} << i)) SyncAt(i)->WriteDelta(w);
 }
 
 bool NetworkBehaviour::OwnerPaced() const {
   if (ownerSyncInterval < 0 || syncMode != SyncMode::Observers) return false;
   if (fieldsOnly_ < 0) {
     fieldsOnly_ = 1;
-    for (const SyncObject* o : syncObjects_)
-      if (!o->DeltaIsWholeValue()) fieldsOnly_ = 0;
+    for (size_t i = 0, n = SyncCount(); i < n; ++i)
+      if (!SyncAt(i)->DeltaIsWholeValue()) fieldsOnly_ = 0;
   }
   return fieldsOnly_ == 1;
 }
 
 bool NetworkBehaviour::ReadFull(NetworkReader& r) {
-  for (SyncObject* o : syncObjects_)
-    if (!o->ReadFull(r)) return false;
+  for (size_t i = 0, n = SyncCount(); i < n; ++i)
+    if (!SyncAt(i)->ReadFull(r)) return false;
   return r.ok();
 }
 
 bool NetworkBehaviour::ReadDelta(NetworkReader& r) {
   uint64_t mask = r.ReadVarUInt();
   if (!r.ok()) return false;
-  if (syncObjects_.size() < 64 && (mask >> syncObjects_.size()) != 0) return false;
+  const size_t n = SyncCount();
+  if (n < 64 && (mask >> n) != 0) return false;
   // In declaration order: each field's hook sees the fields before it already updated.
-  for (size_t i = 0; i < syncObjects_.size(); ++i)
+  for (size_t i = 0; i < n; ++i)
     if (mask & (uint64_t{1} << i))
-      if (!syncObjects_[i]->ReadDelta(r)) return false;
+      if (!SyncAt(i)->ReadDelta(r)) return false;
   return r.ok();
 }
 

@@ -60,6 +60,7 @@
 // - NetworkServer::Active() / NetworkClient::Active(): is a server / client running in
 //   the current world (for the "Server..." operations' guard).
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -117,12 +118,15 @@ struct RemoteOptions {
   Channel channel = Channel::Reliable;
 };
 
-// One declared remote call of one behaviour instance.
+// One declared remote call of a behaviour class. Its instances share it: the macros below
+// make one for the class, and each instance lists it as it is made.
 class RemoteSlot {
  public:
   using Thunk = bool (*)(NetworkBehaviour&, const unsigned char*, NetworkReader&, NetworkConnection*);
   template <class B, class... P>
-  RemoteSlot(B* owner, RemoteKind kind, uint32_t id, const char* name, void (B::*body)(P...), RemoteOptions opt = {});
+  RemoteSlot(RemoteKind kind, uint32_t id, const char* name, void (B::*body)(P...), RemoteOptions opt = {});
+  RemoteSlot(const RemoteSlot&) = delete;
+  RemoteSlot& operator=(const RemoteSlot&) = delete;
 
   RemoteKind kind;
   uint32_t id;
@@ -132,6 +136,8 @@ class RemoteSlot {
   bool Invoke(NetworkBehaviour& self, NetworkReader& r, NetworkConnection* conn) const {
     return thunk_(self, body_, r, conn);
   }
+  // Lists the call as one of this instance's, in declaration order (as the instance is made).
+  static void Register(NetworkBehaviour* owner, const RemoteSlot& slot);
 
  private:
   Thunk thunk_;
@@ -175,6 +181,8 @@ bool ReadAndCall(NetworkBehaviour& base, const unsigned char* storage, NetworkRe
 
 class NetworkBehaviour : public engine::Component {
  public:
+  NetworkBehaviour() = default;
+  ~NetworkBehaviour() override;
   NetworkIdentity* netIdentity() const;
   uint32_t netId() const { auto* id = netIdentity(); return id ? id->netId() : 0; }
   bool isServer() const { auto* id = netIdentity(); return id && id->isServer(); }
@@ -217,8 +225,11 @@ class NetworkBehaviour : public engine::Component {
   // Whether the server has changes of this component not yet sent.
   bool IsDirty() const { return (dirtyMask_ | ownerDirtyMask_) != 0; }
   // The declared remote calls, read-only (the fuzz target lists them).
-  size_t RemoteCount() const { return remotes_.size(); }
-  const RemoteSlot& RemoteAt(size_t i) const { return *remotes_[i]; }
+  size_t RemoteCount() const { return Slots().remotes.size(); }
+  const RemoteSlot& RemoteAt(size_t i) const { return *Slots().remotes[i]; }
+  // Whether this instance lists its fields and calls in its class's one table (memory per
+  // object): false for one whose list differs from the class's first instance's.
+  bool usesClassSlots() const { return &Slots() == &kNoSlots || !slotsOwned_; }
 
  protected:
   // The call side of a declared remote call (the TDW_COMMAND / TDW_*_RPC macros use it).
@@ -234,10 +245,28 @@ class NetworkBehaviour : public engine::Component {
   friend class NetworkServer;
   friend class NetworkClient;
 
+  // The synchronised objects (by their place from the behaviour's start) and the remote calls,
+  // in declaration order. Every instance of a class lists the same, so the first instance's
+  // table is kept for the class and the others use it; an instance whose list differs (one
+  // made or grown after it was first used) keeps its own.
+  struct SlotTable {
+    std::vector<std::ptrdiff_t> syncObjects;
+    std::vector<const RemoteSlot*> remotes;
+    bool operator==(const SlotTable&) const = default;
+  };
+  static const SlotTable kNoSlots;
+  const SlotTable& Slots() const { return slotsShared_ ? *slots_ : ShareSlots(); }
+  const SlotTable& ShareSlots() const;
+  SlotTable& SlotsToGrow();
+  size_t SyncCount() const { return Slots().syncObjects.size(); }
+  SyncObject* SyncAt(size_t i) const {
+    return reinterpret_cast<SyncObject*>(const_cast<char*>(reinterpret_cast<const char*>(this)) + Slots().syncObjects[i]);
+  }
+
   void RegisterSyncObject(SyncObject* o, uint8_t& index);
-  void RegisterRemote(RemoteSlot* s) { remotes_.push_back(s); }
+  void RegisterRemote(const RemoteSlot* s) { SlotsToGrow().remotes.push_back(s); }
   const RemoteSlot* FindRemote(uint32_t id) const {
-    for (auto* s : remotes_)
+    for (auto* s : Slots().remotes)
       if (s->id == id) return s;
     return nullptr;
   }
@@ -274,31 +303,34 @@ class NetworkBehaviour : public engine::Component {
   NetworkConnection* SendTargetRpc(const RemoteSlot& slot, NetworkConnection* target, const NetworkWriter& w,
                                    bool& handled);
 
-  std::vector<SyncObject*> syncObjects_;
-  std::vector<RemoteSlot*> remotes_;
+  mutable SlotTable* slots_ = const_cast<SlotTable*>(&kNoSlots);
   uint64_t dirtyMask_ = 0;
   // Changes not yet sent to the owner, where it keeps its own pace (else unused).
   uint64_t ownerDirtyMask_ = 0;
   NetworkConnection* commandSender_ = nullptr;
   double lastSyncTime_ = -1e18;
   double lastOwnerSyncTime_ = -1e18;
-  mutable int8_t fieldsOnly_ = -1;  // DeltaIsWholeValue of every sync object, found once
   // Distance-paced: the server's send epoch of each field's last change, and the latest.
   std::vector<uint64_t> changeEpochs_;
   uint64_t lastChangeEpoch_ = 0;
+  mutable int8_t fieldsOnly_ = -1;  // DeltaIsWholeValue of every sync object, found once
   uint8_t behaviourIndex_ = 0;
+  // slots_ is this instance's own (to free), and it is final: the class's table or its own.
+  mutable bool slotsOwned_ = false;
+  mutable bool slotsShared_ = false;
   mutable NetworkIdentity* identityCache_ = nullptr;
 };
 
 template <class B, class... P>
-RemoteSlot::RemoteSlot(B* owner, RemoteKind k, uint32_t i, const char* n, void (B::*body)(P...), RemoteOptions opt)
+RemoteSlot::RemoteSlot(RemoteKind k, uint32_t i, const char* n, void (B::*body)(P...), RemoteOptions opt)
     : kind(k), id(i), name(n), options(opt), thunk_(&detail::ReadAndCall<B, P...>) {
   static_assert(sizeof(body) <= sizeof(body_), "member function pointer too large");
   std::memcpy(body_, &body, sizeof(body));
   if (k == RemoteKind::TargetRpc && !detail::FirstIsConnection<P...>())
     engine::Log::Error("[NetworkBehaviour] Hedefli çağrının ilk parametresi bağlantı olmalı: {}", n);
-  static_cast<NetworkBehaviour*>(owner)->RegisterRemote(this);
 }
+
+inline void RemoteSlot::Register(NetworkBehaviour* owner, const RemoteSlot& slot) { owner->RegisterRemote(&slot); }
 
 template <class B, class... P, class... A>
 void NetworkBehaviour::InvokeRemote(const RemoteSlot& slot, void (B::*body)(P...), A&&... args) {
@@ -367,13 +399,24 @@ void NetworkBehaviour::InvokeRemote(const RemoteSlot& slot, void (B::*body)(P...
  private:                                                                  \
   static_assert(true)
 
+// The call's slot is the class's (made on first use); each instance lists it through an
+// empty member, which takes no room.
 #define TDW_NET_REMOTE(Name, Kind, ...)                                                                   \
-  ::tdw::net::RemoteSlot tdwRemote_##Name{this, Kind, ::tdw::net::RemoteCallId(kNetClassName, #Name),      \
-                                          #Name, &NetSelf::Name##Body, ::tdw::net::RemoteOptions{__VA_ARGS__}}; \
+  static const ::tdw::net::RemoteSlot& tdwRemote_##Name() {                                              \
+    static const ::tdw::net::RemoteSlot slot{Kind, ::tdw::net::RemoteCallId(kNetClassName, #Name), #Name,  \
+                                             &NetSelf::Name##Body, ::tdw::net::RemoteOptions{__VA_ARGS__}}; \
+    return slot;                                                                                         \
+  }                                                                                                      \
+  struct tdwRemoteEntry_##Name {                                                                         \
+    explicit tdwRemoteEntry_##Name(::tdw::net::NetworkBehaviour* owner) {                                \
+      ::tdw::net::RemoteSlot::Register(owner, tdwRemote_##Name());                                       \
+    }                                                                                                    \
+  };                                                                                                     \
+  [[no_unique_address]] tdwRemoteEntry_##Name tdwRemoteEntryOf_##Name{this};                             \
                                                                                                          \
  public:                                                                                                 \
   template <class... A> void Name(A&&... a) {                                                            \
-    this->InvokeRemote(tdwRemote_##Name, &NetSelf::Name##Body, std::forward<A>(a)...);                    \
+    this->InvokeRemote(tdwRemote_##Name(), &NetSelf::Name##Body, std::forward<A>(a)...);                  \
   }                                                                                                      \
   void Name##Body
 

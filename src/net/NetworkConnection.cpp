@@ -537,8 +537,8 @@ bool NetworkConnection::SendRaw(std::span<const uint8_t> message, Channel channe
 
 void NetworkConnection::FlushChannel(int ch) {
   std::vector<uint8_t>& b = batch_[ch];
-  if (b.empty()) return;
-  if (connected_ && sink_.send) {
+  if (b.empty() && b.capacity() == 0) return;
+  if (!b.empty() && connected_ && sink_.send) {
     // A frame's updates to this peer go as one message (see StateBatch.h).
     thread_local std::vector<uint8_t> merged;
     if (ch == static_cast<int>(Channel::Reliable) && MergeStateRuns(b, limits_->maxMessageSize, merged))
@@ -549,9 +549,23 @@ void NetworkConnection::FlushChannel(int ch) {
   // A burst (a login's spawns) grows the batch to its cap and past it for a large message;
   // once the traffic has fallen to a quarter of the room held, the room goes back, or a
   // thousand connections would each keep their largest burst for the rest of the session.
+  // Below that, the room follows the largest batch of the last seconds (halving in about
+  // 45 frames): a connection whose frames send a few hundred bytes holds no more than
+  // twice to four times that, one that falls silent a few hundred, and frames of one steady size
+  // keep their room.
   constexpr size_t kKeptRoom = 4 * 1024;
-  if (b.capacity() > kKeptRoom && b.size() < b.capacity() / 4) std::vector<uint8_t>().swap(b);
-  else b.clear();
+  constexpr size_t kLeastRoom = 256;
+  size_t& recent = recentBatch_[ch];
+  recent = std::max<size_t>(b.size(), recent - recent / 64);
+  if (b.capacity() > kKeptRoom && b.size() < b.capacity() / 4) {
+    std::vector<uint8_t>().swap(b);
+  } else if (b.capacity() > kLeastRoom && b.capacity() > 4 * recent) {
+    std::vector<uint8_t> room;
+    room.reserve(std::max(kLeastRoom, 2 * recent));
+    b.swap(room);
+  } else {
+    b.clear();
+  }
 }
 
 void NetworkConnection::FlushBatches() {

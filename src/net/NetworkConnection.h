@@ -143,6 +143,8 @@ class NetworkConnection : public std::enable_shared_from_this<NetworkConnection>
   std::set<uint32_t> observing_;
   std::set<uint32_t> owned_;
   std::vector<uint8_t> batch_[2];
+  // Each batch's largest recent size, fading with every flush: the room a batch keeps.
+  size_t recentBatch_[2] = {0, 0};
 };
 
 // Splits a received packet into its messages (length-prefixed) and hands each to fn,

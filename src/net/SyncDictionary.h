@@ -135,7 +135,13 @@ class SyncDictionary final : public SyncObject {
     }
     return true;
   }
-  void ClearChanges() override { changes_.clear(); }
+  // The room the change log holds between sends (memory per object).
+  size_t changeRoom() const { return changes_.capacity(); }
+  // Sent: a burst of changes (a login's) gives its room back, a change or two at a time keeps it.
+  void ClearChanges() override {
+    if (changes_.capacity() > 4) std::vector<Change>().swap(changes_);
+    else changes_.clear();
+  }
 
  private:
   struct Change {

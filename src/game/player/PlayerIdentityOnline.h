@@ -44,7 +44,7 @@ class PlayerIdentityOnline : public net::NetworkBehaviour {
   TDW_COMMAND(CmdSetLoginInfo)(std::string requestedName, std::string token);
   // The gate that holds every other command until the login finished lets this one through;
   // it compares the call's id, which is what the wire carries.
-  bool IsLoginCommand(const net::RemoteSlot& slot) const { return slot.id == tdwRemote_CmdSetLoginInfo.id; }
+  bool IsLoginCommand(const net::RemoteSlot& slot) const { return slot.id == tdwRemote_CmdSetLoginInfo().id; }
 
   // Ships the server makes itself (demonstrations): logged in without a token.
   void ServerLoginDemoShip(std::string name, int accountId);
