@@ -7,6 +7,7 @@
 //
 // The pick must never change while saved game days exist: it seeds the engine's fixed seeded
 // generator with StableHash of the day key and tier.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ class DailyMissionDefinition : public engine::Component, public engine::WorldSin
     std::string claimButtonSprite;
   };
   Data data;
+  // Tells this catalogue from any other the program made, one before it at the same address too.
+  uint64_t serial() const { return serial_; }
 
   // The current world's catalogue; none without one (every caller then has no daily missions).
   static const DailyMissionDefinition* Load() { return Instance(); }
@@ -74,6 +77,10 @@ class DailyMissionDefinition : public engine::Component, public engine::WorldSin
  protected:
   void Awake() override { world().SetSingleton<DailyMissionDefinition>(this); }
   void OnDestroy() override { world().ClearSingleton<DailyMissionDefinition>(this); }
+
+ private:
+  static inline std::atomic<uint64_t> made_{0};
+  uint64_t serial_ = ++made_;
 };
 
 struct DailyMissionText {

@@ -129,12 +129,10 @@ void PlayerDailyMissionsOnline::ServerLoad(int account) {
 void PlayerDailyMissionsOnline::ServerSetDay(std::string_view key) {
   if (!ServerOp("ServerSetDay")) return;
   dayKey = std::string(key);
-  todaysMissions.clear();
   const DailyMissionDefinition* cat = Catalogue();
-  if (cat && cat->data.enabled)
-    for (const Mission* m : cat->PickForDay(key, tier.Value())) todaysMissions.push_back(*m);
   std::string ids;
-  for (const Mission& m : todaysMissions) ids += (ids.empty() ? "" : ";") + m.id;
+  if (cat && cat->data.enabled)
+    for (const Mission* m : cat->PickForDay(key, tier.Value())) ids += (ids.empty() ? "" : ";") + m->id;
   missionIds = ids;
   std::vector<std::string> stale;
   for (const auto& [id, n] : progress)
@@ -165,7 +163,7 @@ bool PlayerDailyMissionsOnline::ServerCheckNewDay() {
   tier = CurrentTier();
   ServerSetDay(today);
   ServerSave();
-  if (auto* conn = connectionToClient(); conn && !todaysMissions.empty()) TargetNewDay(conn);
+  if (auto* conn = connectionToClient(); conn && !Missions().empty()) TargetNewDay(conn);
   return true;
 }
 
@@ -183,7 +181,8 @@ void PlayerDailyMissionsOnline::ServerAddProgress(std::string_view key, int32_t 
   bool changed = false;
   // Completions are rare: the list is made only when one happens.
   std::vector<std::string> completed;
-  for (const Mission& m : todaysMissions) {
+  for (const Mission* today : Missions()) {
+    const Mission& m = *today;
     if (!EqualsIgnoreCase(m.requirementKey, key)) continue;
     const int32_t need = Need(m);
     const int32_t* stored = progress.Find(m.id);
@@ -286,8 +285,8 @@ void PlayerDailyMissionsOnline::CmdClaimBonusBody() { ServerClaimBonus(); }
 // ---- reads ----
 
 const PlayerDailyMissionsOnline::Mission* PlayerDailyMissionsOnline::Today(std::string_view missionId) const {
-  for (const Mission& m : todaysMissions)
-    if (m.id == missionId) return &m;
+  for (const Mission* m : Missions())
+    if (m->id == missionId) return m;
   return nullptr;
 }
 
@@ -295,11 +294,15 @@ const std::vector<const PlayerDailyMissionsOnline::Mission*>& PlayerDailyMission
   const DailyMissionDefinition* cat = Catalogue();
   const Mission* pool = cat ? cat->data.pool.data() : nullptr;
   const size_t poolSize = cat ? cat->data.pool.size() : 0;
-  if (pool == missionsPool_ && poolSize == missionsPoolSize_ && missionIds.Value() == missionsFor_) return missions_;
+  const uint64_t serial = cat ? cat->serial() : 0;
+  if (serial == missionsCatalogue_ && pool == missionsPool_ && poolSize == missionsPoolSize_ &&
+      missionIds.Value() == missionsFor_)
+    return missions_;
   missions_.clear();
   missionsFor_ = missionIds.Value();
   missionsPool_ = pool;
   missionsPoolSize_ = poolSize;
+  missionsCatalogue_ = serial;
   if (!cat || missionsFor_.empty()) return missions_;
   for (const std::string& id : util::Split(missionsFor_, ';'))
     if (const Mission* m = cat->Get(id)) missions_.push_back(m);

@@ -45,7 +45,6 @@ class PlayerDailyMissionsOnline : public net::NetworkBehaviour, public SavedComp
   // Server only.
   int accountId = 0;
   bool loaded = false;
-  std::vector<Mission> todaysMissions;
 
   // ---- server ----
   void OnStartServer() override;
@@ -77,7 +76,9 @@ class PlayerDailyMissionsOnline : public net::NetworkBehaviour, public SavedComp
   TDW_TARGET_RPC(TargetNewDay)(net::NetworkConnection* target);
 
   // ---- reads (server and owning client) ----
-  // Today's missions in their order, resolved once per list and catalogue.
+  // Today's missions in their order: the catalogue's own entries for missionIds, resolved
+  // once per list and catalogue (none while the world has no catalogue). Nothing of the
+  // catalogue is copied or kept past it: a catalogue replaced or gone is seen at the next read.
   const std::vector<const Mission*>& Missions() const;
   int32_t GetProgress(std::string_view missionId) const;
   bool IsClaimed(std::string_view missionId) const;
@@ -117,6 +118,7 @@ class PlayerDailyMissionsOnline : public net::NetworkBehaviour, public SavedComp
   mutable std::string missionsFor_;
   mutable const Mission* missionsPool_ = nullptr;
   mutable size_t missionsPoolSize_ = 0;
+  mutable uint64_t missionsCatalogue_ = 0;
 };
 
 // Asks the daily-missions view of the local player to redraw.

@@ -350,12 +350,8 @@ engine::Routine DailyAllServerTest(ServerLogger& logger, RunArgs args) {
   auto setToday = [&](const std::vector<const DailyMissionDefinition::Mission*>& missions) {
     auto* d = c.daily.Get();
     if (!d) return;
-    d->todaysMissions.clear();
     std::string ids;
-    for (const auto* m : missions) {
-      d->todaysMissions.push_back(*m);
-      ids += (ids.empty() ? "" : ";") + m->id;
-    }
+    for (const auto* m : missions) ids += (ids.empty() ? "" : ";") + m->id;
     d->missionIds = ids;
     d->progress.Clear();
     d->claimedIds = std::string();

@@ -147,6 +147,44 @@ TEST(PlayerDailyMissions, ProgressClaimsAndTheBonus) {
   EXPECT_EQ(m->ServerClaimBonus(), "no_bonus");
 }
 
+// The day's missions are the catalogue's own entries, not copies; a catalogue taken away
+// while the players stay (a server's stop, a reload) leaves them none to read, and the next
+// catalogue's entries are read from then on.
+TEST(PlayerDailyMissions, TheDaysMissionsAreTheCataloguesOwnAndOutliveNoCatalogue) {
+  PlayerWorld w;
+  Clock now = At("2026-10-03T10:00:00Z");
+  Missions::SetUtcNow(w.world(), [&] { return now; });
+  const int account = 707;
+  Missions* m = LoadedMissions(w, account);
+  engine::World::Scope s(w.world());
+  auto* cat = const_cast<DailyMissionDefinition*>(DailyMissionDefinition::Load());
+  ASSERT_NE(cat, nullptr);
+  const std::vector<std::string> today = Ids(m->Missions());
+  ASSERT_EQ(today, (std::vector<std::string>{"t1_sink_npc", "t1_brig", "t1_hit_npc", "t1_level", "t1_glitter"}));
+  for (const auto* mission : m->Missions()) EXPECT_EQ(mission, cat->Get(mission->id)) << mission->id;
+  // An entry changed in the catalogue is what the player counts against.
+  DailyMissionDefinition::Mission* sink = const_cast<DailyMissionDefinition::Mission*>(cat->Get("t1_sink_npc"));
+  sink->count = 2;
+  Missions::ServerForward(m, "sink_npc", 7);
+  EXPECT_EQ(m->GetProgress("t1_sink_npc"), 2);
+
+  const DailyMissionDefinition::Data data = cat->data;
+  w.world().DestroyImmediate(cat->Owner());
+  ASSERT_EQ(DailyMissionDefinition::Load(), nullptr);
+  EXPECT_TRUE(m->Missions().empty());
+  Missions::ServerForward(m, "hit:Korsan Brigi", 3);
+  EXPECT_EQ(m->GetProgress("t1_brig"), 0);
+  EXPECT_EQ(m->ServerClaim("t1_sink_npc"), "not_today");
+  EXPECT_EQ(m->ClaimableCount(), 0);
+
+  auto* next = DailyMissionDefinition::Build(w.world(), data);
+  ASSERT_EQ(Ids(m->Missions()), today);
+  for (const auto* mission : m->Missions()) EXPECT_EQ(mission, next->Get(mission->id)) << mission->id;
+  Missions::ServerForward(m, "hit:Korsan Brigi", 3);
+  EXPECT_GT(m->GetProgress("t1_brig"), 0);
+  EXPECT_EQ(m->ServerClaim("t1_sink_npc"), "ok");
+}
+
 TEST(PlayerDailyMissions, AReloadDuringTheDayAndTheDayChange) {
   PlayerWorld w;
   Clock now = At("2026-10-03T10:00:00Z");
