@@ -13,7 +13,8 @@
 // shows as a rise between them. The heap is
 // the allocator's own count of live bytes (every library's malloc included), not the
 // resident size, which holds the world's maps whatever the number of players. The obstacle
-// fields of the maps are built before the first link, as the server's prewarm does.
+// fields of the maps are built before the first link, as the server's prewarm does. The
+// room the connections' batches keep between frames is given at the end.
 //
 // Outside a sanitizer build the resident size is given too, as the same held figures
 // (resident KiB less the resident size before the first link, per connection): the heap's
@@ -267,6 +268,14 @@ struct Crowd {
     }
   }
 
+  // The room the connections' batches hold between frames, bytes a connection.
+  double MeanBatchRoom() {
+    size_t sum = 0, n = 0;
+    for (const auto& [id, conn] : net::NetworkServer::For(*server).connections())
+      if (conn->identity()) sum += conn->batchRoom(), ++n;
+    return n ? static_cast<double>(sum) / static_cast<double>(n) : 0;
+  }
+
   double MeanObserving() {
     size_t sum = 0, n = 0;
     for (const auto& [id, conn] : net::NetworkServer::For(*server).connections())
@@ -319,6 +328,7 @@ void BM_MemoryPerConnection(benchmark::State& state) {
     }
     HeapProfile("at the end");
     state.counters["observing"] = crowd.MeanObserving();
+    state.counters["batch_room_bytes"] = crowd.MeanBatchRoom();
     state.counters["warm"] = crowd.server->Service<tdw::ServerWarmth>().warm;
     state.counters["players"] = static_cast<double>(crowd.Players());
   }
