@@ -8,6 +8,11 @@
 // The time is the sending thread's CPU time; on loopback it includes the kernel's delivery
 // into the receiving sockets, as it does for the server's network thread. The receivers
 // are drained outside the measured time.
+//
+// The receive side: a round's datagrams from many clients waiting in the server's one
+// socket, read one `recvmsg` each into the library's buffer as the library reads them, or
+// through the transport's read-ahead (`recvmmsg` in batches, each datagram copied into the
+// same buffer), until the socket is empty. The datagrams are sent outside the measured time.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -18,6 +23,8 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "net/EnetTransport.h"
 
 namespace {
 
@@ -140,5 +147,89 @@ BENCHMARK(BM_FrameGatheredSendmmsg)
     ->Args({1000, 1024})
     ->Args({1000, 64})
     ->Unit(benchmark::kMicrosecond);
+
+// One socket that the clients' datagrams of a round arrive in, from a few hundred senders.
+struct Inbox {
+  int server = -1;
+  sockaddr_in at{};
+  std::vector<int> clients;
+  std::vector<uint8_t> payload = std::vector<uint8_t>(1400, 0x3c);
+
+  Inbox() {
+    server = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    int big = 4 << 20;
+    setsockopt(server, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(server, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    socklen_t len = sizeof at;
+    getsockname(server, reinterpret_cast<sockaddr*>(&at), &len);
+    for (int i = 0; i < 250; ++i) clients.push_back(socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0));
+  }
+  ~Inbox() {
+    for (int c : clients) close(c);
+    if (server >= 0) close(server);
+  }
+  // A client's datagrams are mostly acknowledgements and short commands.
+  void Fill(size_t n) {
+    for (size_t i = 0; i < n; ++i)
+      sendto(clients[i % clients.size()], payload.data(), kSizes[i % kSizes.size()] / 4 + 12, 0,
+             reinterpret_cast<const sockaddr*>(&at), sizeof at);
+  }
+};
+
+Inbox& Incoming() {
+  static Inbox in;
+  return in;
+}
+
+void ReportRead(benchmark::State& state, size_t sent, size_t read) {
+  state.counters["per_datagram_ns"] = benchmark::Counter(static_cast<double>(sent),
+                                                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["read"] = static_cast<double>(read) / static_cast<double>(std::max<size_t>(1, state.iterations() * sent));
+}
+
+void BM_RoundOneRecvmsgEach(benchmark::State& state) {
+  Inbox& in = Incoming();
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<uint8_t> buffer(tdw::net::EnetReceiveBatch::kSlotBytes);
+  size_t read = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    in.Fill(n);
+    state.ResumeTiming();
+    for (;;) {
+      sockaddr_in from{};
+      iovec iov{buffer.data(), buffer.size()};
+      msghdr m{};
+      m.msg_name = &from;
+      m.msg_namelen = sizeof from;
+      m.msg_iov = &iov;
+      m.msg_iovlen = 1;
+      if (recvmsg(in.server, &m, MSG_NOSIGNAL) <= 0) break;
+      ++read;
+    }
+  }
+  ReportRead(state, n, read);
+}
+BENCHMARK(BM_RoundOneRecvmsgEach)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+void BM_RoundReadAhead(benchmark::State& state) {
+  Inbox& in = Incoming();
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<uint8_t> buffer(tdw::net::EnetReceiveBatch::kSlotBytes);
+  tdw::net::EnetReceiveBatch batch;
+  size_t read = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    in.Fill(n);
+    state.ResumeTiming();
+    uint32_t host = 0;
+    uint16_t port = 0;
+    while (batch.Receive(in.server, buffer.data(), buffer.size(), host, port) > 0) ++read;
+  }
+  ReportRead(state, n, read);
+}
+BENCHMARK(BM_RoundReadAhead)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

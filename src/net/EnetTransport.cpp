@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -199,6 +200,131 @@ extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address, c
   return static_cast<int>(length);
 }
 
+// --- datagrams read in batches ---
+namespace {
+std::atomic<uint64_t> gReadAhead{0}, gReadCalls{0};
+// The batch whose socket's reads this thread answers (nullptr: none).
+thread_local tdw::net::EnetReceiveBatch* tReceive = nullptr;
+
+using EnetReceiveFn = int (*)(ENetSocket, ENetAddress*, ENetBuffer*, size_t);
+// ENet's own read of one datagram, as its library makes it, for when the library's own
+// cannot be found.
+int ReceiveOneDatagram(ENetSocket socket, ENetAddress* address, ENetBuffer* buffers, size_t bufferCount) {
+  msghdr m{};
+  sockaddr_in from{};
+  if (address) {
+    m.msg_name = &from;
+    m.msg_namelen = sizeof from;
+  }
+  m.msg_iov = reinterpret_cast<iovec*>(buffers);
+  m.msg_iovlen = bufferCount;
+  const ssize_t got = recvmsg(socket, &m, MSG_NOSIGNAL);
+  if (got < 0) return errno == EWOULDBLOCK ? 0 : -1;
+  if (m.msg_flags & MSG_TRUNC) return -1;
+  if (address) {
+    address->host = from.sin_addr.s_addr;
+    address->port = ENET_NET_TO_HOST_16(from.sin_port);
+  }
+  return static_cast<int>(got);
+}
+int ReceiveThroughEnet(ENetSocket socket, ENetAddress* address, ENetBuffer* buffers, size_t bufferCount) {
+  static const EnetReceiveFn own = [] {
+    void* f = dlsym(RTLD_NEXT, "enet_socket_receive");
+    return f ? reinterpret_cast<EnetReceiveFn>(f) : &ReceiveOneDatagram;
+  }();
+  return own(socket, address, buffers, bufferCount);
+}
+}  // namespace
+
+// ENet's library reads every datagram through this symbol; the process's own definition
+// comes before the library's, so the reads of a batch's socket are answered from the batch.
+extern "C" int enet_socket_receive(ENetSocket socket, ENetAddress* address, ENetBuffer* buffers, size_t bufferCount) {
+  tdw::net::EnetReceiveBatch* r = tReceive;
+  if (!r || socket != r->socket()) return ReceiveThroughEnet(socket, address, buffers, bufferCount);
+  // ENet reads into one buffer; a read into several is passed on.
+  if (bufferCount != 1 || !buffers) return ReceiveThroughEnet(socket, address, buffers, bufferCount);
+  uint32_t host = 0;
+  uint16_t port = 0;
+  const int got = r->Receive(socket, buffers[0].data, buffers[0].dataLength, host, port);
+  if (got > 0 && address) {
+    address->host = host;
+    address->port = port;
+  }
+  return got;
+}
+
+namespace tdw::net {
+
+struct EnetReceiveBatch::Room {
+  // Its pages are touched only as datagrams fill them.
+  std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(kSlots * kSlotBytes);
+  std::array<mmsghdr, kSlots> messages{};
+  std::array<iovec, kSlots> pieces{};
+  std::array<sockaddr_in, kSlots> from{};
+};
+
+EnetReceiveBatch::EnetReceiveBatch() = default;
+EnetReceiveBatch::~EnetReceiveBatch() {
+  if (tReceive == this) tReceive = nullptr;
+}
+
+EnetReceiveBatch::Use::Use(EnetReceiveBatch* batch, ENetHost* host) : previous_(tReceive) {
+  if (!batch || !host) return;
+  const int socket = static_cast<int>(host->socket);
+  if (batch->socket_ != socket) {
+    batch->Clear();
+    batch->socket_ = socket;
+  }
+  tReceive = batch;
+}
+
+EnetReceiveBatch::Use::~Use() { tReceive = previous_; }
+
+void EnetReceiveBatch::Clear() {
+  count_ = next_ = 0;
+  socket_ = -1;
+}
+
+int EnetReceiveBatch::Receive(int socket, void* into, size_t room, uint32_t& host, uint16_t& port) {
+  if (next_ == count_) {
+    count_ = next_ = 0;
+    if (!room_) room_ = std::make_unique<Room>();
+    Room& r = *room_;
+    for (size_t i = 0; i < kSlots; ++i) {
+      r.pieces[i] = {r.bytes.get() + i * kSlotBytes, kSlotBytes};
+      r.messages[i] = {};
+      r.messages[i].msg_hdr.msg_name = &r.from[i];
+      r.messages[i].msg_hdr.msg_namelen = sizeof r.from[i];
+      r.messages[i].msg_hdr.msg_iov = &r.pieces[i];
+      r.messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    int got;
+    do {
+      got = recvmmsg(socket, r.messages.data(), kSlots, MSG_DONTWAIT | MSG_NOSIGNAL, nullptr);
+    } while (got < 0 && errno == EINTR);
+    gReadCalls.fetch_add(1, std::memory_order_relaxed);
+    if (got < 0) return errno == EWOULDBLOCK ? 0 : -1;
+    if (got == 0) return 0;
+    count_ = static_cast<size_t>(got);
+    gReadAhead.fetch_add(count_, std::memory_order_relaxed);
+  }
+  const Room& r = *room_;
+  const size_t i = next_++;
+  const mmsghdr& m = r.messages[i];
+  // What ENet's own read refuses: a datagram longer than the buffer it reads into.
+  if ((m.msg_hdr.msg_flags & MSG_TRUNC) || m.msg_len > room) return -1;
+  std::memcpy(into, r.bytes.get() + i * kSlotBytes, m.msg_len);
+  host = r.from[i].sin_addr.s_addr;
+  port = ENET_NET_TO_HOST_16(r.from[i].sin_port);
+  return static_cast<int>(m.msg_len);
+}
+
+EnetReceiveBatch::Totals EnetReceiveBatch::totals() {
+  return {gReadAhead.load(std::memory_order_relaxed), gReadCalls.load(std::memory_order_relaxed)};
+}
+
+}  // namespace tdw::net
+
 namespace tdw::net {
 
 EnetSendBatch::EnetSendBatch(ENetHost* host) : socket_(host ? static_cast<int>(host->socket) : -1), previous_(tGather.socket) {
@@ -313,6 +439,8 @@ EnetSettings EnetSettings::ForCommandLine(const engine::CommandLine& args) {
   if (args.Has("-nonetworkthread")) s.networkThread = false;
   // Each datagram sent with its own system call, as ENet sends it: for measuring the two.
   if (args.Has("-nosendbatch")) s.batchSends = false;
+  // Each datagram read with its own system call, as ENet reads it: for measuring the two.
+  if (args.Has("-norecvbatch")) s.batchReceives = false;
   // What the server's datagrams carry, counted and logged when the server stops.
   if (args.Has("-countdatagrams")) s.countDatagramKinds = true;
   if (auto us = args.IntValue("-netroundus"); us && *us >= 0 && *us <= 100000) s.networkRoundMicros = *us;
@@ -400,6 +528,7 @@ void EnetServerTransport::Stop() {
   host_->peerCount = allocatedPeers_;  // ENet resets every slot it walks
   enet_host_destroy(host_);
   host_ = nullptr;
+  receive_.Clear();  // what was read ahead belonged to the closed socket
   // The host freed every packet, so no count is referred to any more.
   for (auto& [id, queue] : counts_)
     for (ENetPacket* p : queue->held) enet_packet_destroy(p);
@@ -541,6 +670,7 @@ void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
     EnetServerTransport* previous;
   } servicing(this);
   EnetSendBatch batch(settings_.batchSends ? host_ : nullptr);
+  EnetReceiveBatch::Use reads(settings_.batchReceives ? &receive_ : nullptr, host_);
   // A service round sends to every peer, reads what the socket holds and sends again; the
   // events it queued are drained before the next round.
   ServiceUntilDrained(
@@ -1230,6 +1360,8 @@ void EnetThreadedServerTransport::Run() {
       flushedSincePublish_ = false;
     }
     if (marksTaken_ != marks_.load(std::memory_order_acquire) && commands_.SizeApprox() > 0) continue;
+    // Datagrams read ahead of ENet are not in the socket any more: its wait would not see them.
+    if (!backedUp && core_.HoldsReceived()) continue;
     // A round that came soon after the last one waits out the rest of the shortest round for
     // a wake only; then the socket or a wake ends the wait.
     const auto spent = Clock::now() - roundStart;

@@ -92,6 +92,59 @@ class EnetSendBatch {
   int previous_;
 };
 
+// While one is in use on a thread (Use), ENet's reads of that host's socket on that thread
+// are answered from datagrams read ahead in batches (`recvmmsg`, up to kSlots a call)
+// instead of one `recvmsg` each: ENet's library reads through its symbol table, so the
+// process's own `enet_socket_receive` comes first, as for the sends. Each read gives ENet the
+// next datagram in the order the kernel had them, with the answers ENet's own read gives (0
+// once the socket is empty, -1 for a datagram longer than ENet's buffer or an error). What
+// was read ahead and not yet asked for stays for the next use (holding()); a read of another
+// socket, on another thread or outside a use goes to ENet's own.
+class EnetReceiveBatch {
+ public:
+  static constexpr size_t kSlots = 64;
+  static constexpr size_t kSlotBytes = 4096;  // ENet's buffer (its largest datagram)
+  EnetReceiveBatch();
+  ~EnetReceiveBatch();
+  EnetReceiveBatch(const EnetReceiveBatch&) = delete;
+  EnetReceiveBatch& operator=(const EnetReceiveBatch&) = delete;
+
+  // The reads of host's socket on this thread come from the batch while it lives; a batch
+  // last used on another socket forgets what it held of that one. Without a batch or a host
+  // the reads go to ENet's own.
+  class Use {
+   public:
+    Use(EnetReceiveBatch* batch, ENetHost* host);
+    ~Use();
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+   private:
+    EnetReceiveBatch* previous_;
+  };
+  bool holding() const { return next_ < count_; }
+  // Forgets what was read ahead (the socket is closed).
+  void Clear();
+  // One read of ENet's into its buffer of `room` bytes, as its own `enet_socket_receive`
+  // answers it; the sender's IPv4 address (network order) and port (host order) go to
+  // host and port.
+  int Receive(int socket, void* into, size_t room, uint32_t& host, uint16_t& port);
+  int socket() const { return socket_; }
+
+  // Since the process started, over every batch.
+  struct Totals {
+    uint64_t datagrams = 0;  // read ahead and handed to ENet
+    uint64_t calls = 0;      // recvmmsg calls (those that found the socket empty too)
+  };
+  static Totals totals();
+
+ private:
+  struct Room;
+  std::unique_ptr<Room> room_;
+  int socket_ = -1;
+  size_t count_ = 0, next_ = 0;
+};
+
 struct EnetSettings {
   size_t maxPacketSize = 1 << 20;
   size_t maxWaitingData = 8 << 20;
@@ -144,6 +197,9 @@ struct EnetSettings {
   // Server end: the datagrams of a service round or a flush leave together (EnetSendBatch)
   // instead of one system call each.
   bool batchSends = true;
+  // Server end: its socket's datagrams are read in batches (EnetReceiveBatch) instead of
+  // one system call each.
+  bool batchReceives = true;
   // Server end: the datagrams of the batches are counted by kind and logged at the stop.
   bool countDatagramKinds = false;
   // Server end on its network thread: the shortest round while the socket keeps bringing
@@ -193,6 +249,8 @@ class EnetServerTransport final : public ServerTransport {
   bool SendPacket(int connectionId, ENetPacket* packet, Channel channel);
   void Disconnect(int connectionId) override;
   void Poll(double now, std::vector<TransportEvent>& out) override;
+  // Datagrams were read ahead of ENet and wait for the next Poll (the socket may be empty).
+  bool HoldsReceived() const { return receive_.holding(); }
   void Flush() override;
   size_t QueuedBytes(int connectionId) const override;
   // Where the transport's own log lines go (unset: straight to the log).
@@ -259,6 +317,7 @@ class EnetServerTransport final : public ServerTransport {
   EnetSettings settings_;
   ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
+  EnetReceiveBatch receive_;
   int receiveBuffer_ = 0;
   int nextId_ = 1;
   std::map<int, ENetPeer*> peers_;

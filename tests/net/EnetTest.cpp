@@ -13,6 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <enet/enet.h>
+
 #include "net/EnetTransport.h"
 #include "net/NetworkServer.h"
 #include "NetRig.h"
@@ -481,6 +483,155 @@ TEST(EnetTransport, TheServersDatagramsLeaveInBatchesWholeAndInOrder) {
     if (c.batch) {
       EXPECT_LT(after.calls - before.calls, after.datagrams - before.datagrams) << "one call a datagram";
     }
+    client.Disconnect();
+    server->Stop();
+  }
+}
+
+// The read-ahead answers each read as ENet's own read of the socket would: every datagram
+// once, in the kernel's order, whole, with its sender; -1 for one longer than the buffer
+// it is read into (or than ENet's largest); 0 once the socket is empty. What it read ahead
+// stays for the next use on the same socket and is forgotten for another socket.
+TEST(EnetReceiveBatch, ReadsEveryDatagramOnceInOrderWithItsSender) {
+  auto bound = [](sockaddr_in& a) {
+    const int s = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    return s;
+  };
+  sockaddr_in serverAt{}, aAt{}, bAt{};
+  const int server = bound(serverAt), a = bound(aAt), b = bound(bAt);
+  int big = 1 << 20;
+  setsockopt(server, SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+  ASSERT_GE(server, 0);
+  struct Sent {
+    int from;
+    size_t size;
+  };
+  // More than one call's worth, with an empty one, one longer than the reader's buffer and
+  // one longer than ENet's buffer among them.
+  std::vector<Sent> sent;
+  for (size_t i = 0; i < EnetReceiveBatch::kSlots + 30; ++i) sent.push_back({i % 3 ? a : b, 20 + (i * 37) % 900});
+  sent[5].size = 0;
+  sent[9].size = 1500;                               // past the 1024 bytes read into below
+  sent[70].size = EnetReceiveBatch::kSlotBytes + 10;  // past ENet's largest
+  std::vector<uint8_t> bytes(EnetReceiveBatch::kSlotBytes + 10);
+  for (size_t i = 0; i < sent.size(); ++i) {
+    for (size_t k = 0; k < sent[i].size; ++k) bytes[k] = static_cast<uint8_t>(i + k);
+    ASSERT_EQ(sendto(sent[i].from, bytes.data(), sent[i].size, 0, reinterpret_cast<sockaddr*>(&serverAt), sizeof serverAt),
+              static_cast<ssize_t>(sent[i].size));
+  }
+  EnetReceiveBatch batch;
+  std::vector<uint8_t> into(1024);
+  uint32_t host = 0;
+  uint16_t port = 0;
+  const EnetReceiveBatch::Totals before = EnetReceiveBatch::totals();
+  for (size_t i = 0; i < sent.size(); ++i) {
+    SCOPED_TRACE("datagram " + std::to_string(i));
+    host = 0, port = 0;
+    const int got = batch.Receive(server, into.data(), into.size(), host, port);
+    if (sent[i].size > into.size()) {
+      EXPECT_EQ(got, -1);
+      continue;
+    }
+    ASSERT_EQ(got, static_cast<int>(sent[i].size));
+    for (size_t k = 0; k < sent[i].size; ++k) ASSERT_EQ(into[k], static_cast<uint8_t>(i + k)) << "byte " << k;
+    if (got == 0) continue;
+    const sockaddr_in& from = sent[i].from == a ? aAt : bAt;
+    EXPECT_EQ(host, from.sin_addr.s_addr);
+    EXPECT_EQ(port, ntohs(from.sin_port));
+  }
+  EXPECT_EQ(batch.Receive(server, into.data(), into.size(), host, port), 0);
+  EXPECT_FALSE(batch.holding());
+  const EnetReceiveBatch::Totals after = EnetReceiveBatch::totals();
+  EXPECT_EQ(after.datagrams - before.datagrams, sent.size());
+  EXPECT_LE(after.calls - before.calls, 3u);
+
+  // Held between uses on one socket, forgotten when a use is on another.
+  for (int i = 0; i < 3; ++i)
+    sendto(a, bytes.data(), 10 + i, 0, reinterpret_cast<sockaddr*>(&serverAt), sizeof serverAt);
+  ENetHost fake{};
+  fake.socket = static_cast<ENetSocket>(server);
+  {
+    EnetReceiveBatch::Use use(&batch, &fake);
+    EXPECT_EQ(batch.Receive(server, into.data(), into.size(), host, port), 10);
+  }
+  EXPECT_TRUE(batch.holding());
+  {
+    EnetReceiveBatch::Use use(&batch, &fake);
+    EXPECT_EQ(batch.Receive(server, into.data(), into.size(), host, port), 11);
+  }
+  ENetHost other{};
+  other.socket = static_cast<ENetSocket>(a);
+  {
+    EnetReceiveBatch::Use use(&batch, &other);
+    EXPECT_FALSE(batch.holding());
+  }
+  close(server);
+  close(a);
+  close(b);
+}
+
+// Both ends' packets arrive whole and in order through the server's reads in batches, with
+// and without the network thread, and with the reads one at a time.
+TEST(EnetTransport, TheServersReadsComeInBatchesWholeAndInOrder) {
+  engine::World w({.name = "w", .batchMode = true});
+  engine::World::Scope scope(w);
+  struct Case {
+    bool thread;
+    bool batch;
+  };
+  for (const Case& c : {Case{false, true}, Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(std::string(c.thread ? "network thread" : "in the caller") + (c.batch ? ", batches" : ", no batches"));
+    EnetSettings settings;
+    settings.batchReceives = c.batch;
+    std::unique_ptr<ServerTransport> server;
+    if (c.thread) server = std::make_unique<EnetThreadedServerTransport>(settings);
+    else server = std::make_unique<EnetServerTransport>(settings);
+    ASSERT_TRUE(server->Start("127.0.0.1", 0));
+    const EnetReceiveBatch::Totals before = EnetReceiveBatch::totals();
+    EnetClientTransport client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", server->port()));
+    int id = 0;
+    bool up = false;
+    std::vector<std::vector<uint8_t>> got;
+    double t = 0;
+    auto poll = [&] {
+      t += 0.01;
+      std::vector<TransportEvent> ev;
+      server->Poll(t, ev);
+      server->Flush();
+      for (auto& e : ev) {
+        if (e.type == TransportEvent::Type::Connected) id = e.connectionId;
+        if (e.type == TransportEvent::Type::Data) got.push_back(std::move(e.data));
+      }
+      ev.clear();
+      client.Poll(t, ev);
+      for (auto& e : ev)
+        if (e.type == TransportEvent::Type::Connected) up = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int k = 0; k < 3000 && (!id || !up); ++k) poll();
+    ASSERT_TRUE(id && up);
+    // Many datagrams at once (the client sends each packet in its own), fragments among them.
+    constexpr int kPackets = 200;
+    auto packet = [](int i) { return std::vector<uint8_t>(i % 7 == 0 ? 3000 : 30 + i, static_cast<uint8_t>(i)); };
+    for (int i = 0; i < kPackets; ++i) {
+      ASSERT_TRUE(client.Send(packet(i), Channel::Reliable));
+      if (i % 50 == 49) client.Flush();
+    }
+    client.Flush();
+    for (int k = 0; k < 3000 && got.size() < kPackets; ++k) poll();
+    ASSERT_EQ(got.size(), static_cast<size_t>(kPackets));
+    for (int i = 0; i < kPackets; ++i) EXPECT_EQ(got[i], packet(i)) << "packet " << i;
+    const EnetReceiveBatch::Totals after = EnetReceiveBatch::totals();
+    // The reads went through the batch, or past it.
+    if (c.batch) EXPECT_GT(after.datagrams - before.datagrams, 0u);
+    else EXPECT_EQ(after.datagrams, before.datagrams);
     client.Disconnect();
     server->Stop();
   }
