@@ -1143,6 +1143,27 @@ void EnetThreadedServerTransport::Stop() {
   items_.Reset();
   netPeers_.clear();
   gamePeers_.clear();
+  netPeerIndex_.clear();
+  gamePeerIndex_.clear();
+}
+
+void EnetThreadedServerTransport::AddPeer(std::unordered_map<int, std::shared_ptr<PeerInfo>>& peers,
+                                          FlatIdIndex<PeerInfo>& index, int id, std::shared_ptr<PeerInfo> peer) {
+  if (id > 0) index.insert(static_cast<uint32_t>(id), peer.get());
+  peers[id] = std::move(peer);
+}
+
+bool EnetThreadedServerTransport::ErasePeer(std::unordered_map<int, std::shared_ptr<PeerInfo>>& peers,
+                                            FlatIdIndex<PeerInfo>& index, int id) {
+  if (id > 0) index.erase(static_cast<uint32_t>(id));
+  return peers.erase(id) > 0;
+}
+
+EnetThreadedServerTransport::PeerInfo* EnetThreadedServerTransport::FindPeer(
+    const std::unordered_map<int, std::shared_ptr<PeerInfo>>& peers, const FlatIdIndex<PeerInfo>& index, int id) {
+  if (id > 0) return index.find(static_cast<uint32_t>(id));
+  auto it = peers.find(id);
+  return it != peers.end() ? it->second.get() : nullptr;
 }
 
 void EnetThreadedServerTransport::Wake() {
@@ -1163,11 +1184,11 @@ void EnetThreadedServerTransport::Mark(bool flush) {
 
 bool EnetThreadedServerTransport::Send(int connectionId, std::span<const uint8_t> packet, Channel channel) {
   if (!running_) return false;
-  auto it = gamePeers_.find(connectionId);
-  if (it == gamePeers_.end() || !EnetPacketFits(packet.size(), settings_.maxPacketSize, connectionId)) return false;
+  PeerInfo* peer = FindPeer(gamePeers_, gamePeerIndex_, connectionId);
+  if (!peer || !EnetPacketFits(packet.size(), settings_.maxPacketSize, connectionId)) return false;
   ENetPacket* p = MakeEnetPacket(packet, channel);
   if (!p) return false;
-  it->second->handing.fetch_add(packet.size(), std::memory_order_relaxed);
+  peer->handing.fetch_add(packet.size(), std::memory_order_relaxed);
   Command c;
   c.kind = Command::Kind::Send;
   c.channel = channel;
@@ -1179,7 +1200,7 @@ bool EnetThreadedServerTransport::Send(int connectionId, std::span<const uint8_t
 }
 
 void EnetThreadedServerTransport::Disconnect(int connectionId) {
-  if (!running_ || !gamePeers_.erase(connectionId)) return;
+  if (!running_ || !ErasePeer(gamePeers_, gamePeerIndex_, connectionId)) return;
   Command c;
   c.kind = Command::Kind::Disconnect;
   c.connectionId = connectionId;
@@ -1211,15 +1232,15 @@ void EnetThreadedServerTransport::Poll(double now, std::vector<TransportEvent>& 
     TransportEvent& ev = item.event;
     switch (ev.type) {
       case TransportEvent::Type::Connected:
-        gamePeers_[ev.connectionId] = std::move(item.peer);
+        AddPeer(gamePeers_, gamePeerIndex_, ev.connectionId, std::move(item.peer));
         out.push_back(std::move(ev));
         break;
       // A connection the game closed itself gets nothing more, as with the host serviced here.
       case TransportEvent::Type::Data:
-        if (gamePeers_.contains(ev.connectionId)) out.push_back(std::move(ev));
+        if (FindPeer(gamePeers_, gamePeerIndex_, ev.connectionId)) out.push_back(std::move(ev));
         break;
       case TransportEvent::Type::Disconnected:
-        if (gamePeers_.erase(ev.connectionId)) out.push_back(std::move(ev));
+        if (ErasePeer(gamePeers_, gamePeerIndex_, ev.connectionId)) out.push_back(std::move(ev));
         break;
     }
     item.peer.reset();
@@ -1231,9 +1252,9 @@ void EnetThreadedServerTransport::Flush() {
 }
 
 size_t EnetThreadedServerTransport::QueuedBytes(int connectionId) const {
-  auto it = gamePeers_.find(connectionId);
-  if (it == gamePeers_.end()) return 0;
-  return it->second->queued.load(std::memory_order_relaxed) + it->second->handing.load(std::memory_order_relaxed);
+  const PeerInfo* peer = FindPeer(gamePeers_, gamePeerIndex_, connectionId);
+  if (!peer) return 0;
+  return peer->queued.load(std::memory_order_relaxed) + peer->handing.load(std::memory_order_relaxed);
 }
 
 std::string EnetThreadedServerTransport::Address(int connectionId) const {
@@ -1242,8 +1263,8 @@ std::string EnetThreadedServerTransport::Address(int connectionId) const {
 }
 
 double EnetThreadedServerTransport::RoundTripMs(int connectionId) const {
-  auto it = gamePeers_.find(connectionId);
-  return it == gamePeers_.end() ? 0 : it->second->roundTripMs.load(std::memory_order_relaxed);
+  const PeerInfo* peer = FindPeer(gamePeers_, gamePeerIndex_, connectionId);
+  return peer ? peer->roundTripMs.load(std::memory_order_relaxed) : 0;
 }
 
 TransportStats EnetThreadedServerTransport::Stats() const {
@@ -1289,16 +1310,16 @@ void EnetThreadedServerTransport::Apply(Command& c) {
   switch (c.kind) {
     case Command::Kind::Send: {
       core_.SendPacket(c.connectionId, c.packet, c.channel);
-      if (auto it = netPeers_.find(c.connectionId); it != netPeers_.end()) {
+      if (PeerInfo* peer = FindPeer(netPeers_, netPeerIndex_, c.connectionId)) {
         // Counted in the host before it leaves the handing count, so the sum never dips.
-        it->second->queued.store(core_.QueuedBytes(c.connectionId), std::memory_order_relaxed);
-        it->second->handing.fetch_sub(c.value, std::memory_order_relaxed);
+        peer->queued.store(core_.QueuedBytes(c.connectionId), std::memory_order_relaxed);
+        peer->handing.fetch_sub(c.value, std::memory_order_relaxed);
       }
       break;
     }
     case Command::Kind::Disconnect:
       core_.Disconnect(c.connectionId);
-      netPeers_.erase(c.connectionId);
+      ErasePeer(netPeers_, netPeerIndex_, c.connectionId);
       break;
     case Command::Kind::Timeout: core_.SetTimeoutMs(c.value); break;
     case Command::Kind::Mark: break;
@@ -1344,10 +1365,10 @@ void EnetThreadedServerTransport::Run() {
           auto peer = std::make_shared<PeerInfo>();
           peer->address = core_.Address(id);
           peer->roundTripMs.store(core_.RoundTripMs(id), std::memory_order_relaxed);
-          netPeers_[id] = peer;
+          AddPeer(netPeers_, netPeerIndex_, id, peer);
           item.peer = std::move(peer);
         } else if (ev.type == TransportEvent::Type::Disconnected) {
-          netPeers_.erase(id);
+          ErasePeer(netPeers_, netPeerIndex_, id);
         }
         item.event = std::move(ev);
         Deliver(std::move(item));

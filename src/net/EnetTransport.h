@@ -439,6 +439,14 @@ class EnetThreadedServerTransport final : public ServerTransport {
   std::unordered_map<int, std::shared_ptr<PeerInfo>> netPeers_;
   // Game thread only: the connections the game knows (Connected seen, neither end closed).
   std::unordered_map<int, std::shared_ptr<PeerInfo>> gamePeers_;
+  // The same two by connection id in open-addressed tables, for the lookups of every send
+  // (on both threads) and of every connection's queued bytes.
+  FlatIdIndex<PeerInfo> netPeerIndex_, gamePeerIndex_;
+  static void AddPeer(std::unordered_map<int, std::shared_ptr<PeerInfo>>& peers, FlatIdIndex<PeerInfo>& index, int id,
+               std::shared_ptr<PeerInfo> peer);
+  static bool ErasePeer(std::unordered_map<int, std::shared_ptr<PeerInfo>>& peers, FlatIdIndex<PeerInfo>& index, int id);
+  static PeerInfo* FindPeer(const std::unordered_map<int, std::shared_ptr<PeerInfo>>& peers,
+                            const FlatIdIndex<PeerInfo>& index, int id);
   bool running_ = false;
   // Published by the network thread.
   std::atomic<uint64_t> bytesSent_{0}, bytesReceived_{0}, connects_{0}, peerDisconnects_{0};
