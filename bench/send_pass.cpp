@@ -327,8 +327,10 @@ void TimeLookups(benchmark::State& state, bool flat, const std::unordered_map<ui
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * asked.size()));
 }
 
-// The network thread's lookups of its peers by connection id: every send, and every peer's
-// queued bytes and round trip each time it publishes them for the game (every 2 ms). Among
+// The transport's lookups of its peers by connection id on both threads: every send (the
+// game's hand-over and the network thread's), every connection's queued bytes the game asks
+// for, and every peer's queued bytes and round trip each time the network thread publishes
+// them for the game. Among
 // range(0) connections (ids handed out in sequence, a tenth of them gone again), by the
 // node-based hash map the transport kept (range(1) 0) or its open-addressed table (1).
 void BM_PeerLookup(benchmark::State& state) {

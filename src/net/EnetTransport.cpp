@@ -202,7 +202,7 @@ extern "C" int enet_socket_send(ENetSocket socket, const ENetAddress* address, c
 
 // --- datagrams read in batches ---
 namespace {
-std::atomic<uint64_t> gReadAhead{0}, gReadCalls{0};
+std::atomic<uint64_t> gReadAhead{0}, gReadCalls{0}, gReadUnreadable{0};
 // The batch whose socket's reads this thread answers (nullptr: none).
 thread_local tdw::net::EnetReceiveBatch* tReceive = nullptr;
 
@@ -286,41 +286,49 @@ void EnetReceiveBatch::Clear() {
 }
 
 int EnetReceiveBatch::Receive(int socket, void* into, size_t room, uint32_t& host, uint16_t& port) {
-  if (next_ == count_) {
-    count_ = next_ = 0;
-    if (!room_) room_ = std::make_unique<Room>();
-    Room& r = *room_;
-    for (size_t i = 0; i < kSlots; ++i) {
-      r.pieces[i] = {r.bytes.get() + i * kSlotBytes, kSlotBytes};
-      r.messages[i] = {};
-      r.messages[i].msg_hdr.msg_name = &r.from[i];
-      r.messages[i].msg_hdr.msg_namelen = sizeof r.from[i];
-      r.messages[i].msg_hdr.msg_iov = &r.pieces[i];
-      r.messages[i].msg_hdr.msg_iovlen = 1;
+  for (;;) {
+    if (next_ == count_) {
+      count_ = next_ = 0;
+      if (!room_) room_ = std::make_unique<Room>();
+      Room& r = *room_;
+      for (size_t i = 0; i < kSlots; ++i) {
+        r.pieces[i] = {r.bytes.get() + i * kSlotBytes, kSlotBytes};
+        r.messages[i] = {};
+        r.messages[i].msg_hdr.msg_name = &r.from[i];
+        r.messages[i].msg_hdr.msg_namelen = sizeof r.from[i];
+        r.messages[i].msg_hdr.msg_iov = &r.pieces[i];
+        r.messages[i].msg_hdr.msg_iovlen = 1;
+      }
+      int got;
+      do {
+        got = recvmmsg(socket, r.messages.data(), kSlots, MSG_DONTWAIT | MSG_NOSIGNAL, nullptr);
+      } while (got < 0 && errno == EINTR);
+      gReadCalls.fetch_add(1, std::memory_order_relaxed);
+      if (got < 0) return errno == EWOULDBLOCK ? 0 : -1;
+      if (got == 0) return 0;
+      count_ = static_cast<size_t>(got);
+      gReadAhead.fetch_add(count_, std::memory_order_relaxed);
     }
-    int got;
-    do {
-      got = recvmmsg(socket, r.messages.data(), kSlots, MSG_DONTWAIT | MSG_NOSIGNAL, nullptr);
-    } while (got < 0 && errno == EINTR);
-    gReadCalls.fetch_add(1, std::memory_order_relaxed);
-    if (got < 0) return errno == EWOULDBLOCK ? 0 : -1;
-    if (got == 0) return 0;
-    count_ = static_cast<size_t>(got);
-    gReadAhead.fetch_add(count_, std::memory_order_relaxed);
+    const Room& r = *room_;
+    const size_t i = next_++;
+    const mmsghdr& m = r.messages[i];
+    // Longer than the buffer it is read into: ENet's own read answers it with an error,
+    // which ends the service call's reads there, so that anyone who sends such datagrams
+    // would cut every round's reads short. It is dropped and the next one read.
+    if ((m.msg_hdr.msg_flags & MSG_TRUNC) || m.msg_len > room) {
+      gReadUnreadable.fetch_add(1, std::memory_order_relaxed);
+      continue;
+    }
+    std::memcpy(into, r.bytes.get() + i * kSlotBytes, m.msg_len);
+    host = r.from[i].sin_addr.s_addr;
+    port = ENET_NET_TO_HOST_16(r.from[i].sin_port);
+    return static_cast<int>(m.msg_len);
   }
-  const Room& r = *room_;
-  const size_t i = next_++;
-  const mmsghdr& m = r.messages[i];
-  // What ENet's own read refuses: a datagram longer than the buffer it reads into.
-  if ((m.msg_hdr.msg_flags & MSG_TRUNC) || m.msg_len > room) return -1;
-  std::memcpy(into, r.bytes.get() + i * kSlotBytes, m.msg_len);
-  host = r.from[i].sin_addr.s_addr;
-  port = ENET_NET_TO_HOST_16(r.from[i].sin_port);
-  return static_cast<int>(m.msg_len);
 }
 
 EnetReceiveBatch::Totals EnetReceiveBatch::totals() {
-  return {gReadAhead.load(std::memory_order_relaxed), gReadCalls.load(std::memory_order_relaxed)};
+  return {gReadAhead.load(std::memory_order_relaxed), gReadCalls.load(std::memory_order_relaxed),
+          gReadUnreadable.load(std::memory_order_relaxed)};
 }
 
 }  // namespace tdw::net

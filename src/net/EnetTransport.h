@@ -97,9 +97,11 @@ class EnetSendBatch {
 // instead of one `recvmsg` each: ENet's library reads through its symbol table, so the
 // process's own `enet_socket_receive` comes first, as for the sends. Each read gives ENet the
 // next datagram in the order the kernel had them, with the answers ENet's own read gives (0
-// once the socket is empty, -1 for a datagram longer than ENet's buffer or an error). What
-// was read ahead and not yet asked for stays for the next use (holding()); a read of another
-// socket, on another thread or outside a use goes to ENet's own.
+// once the socket is empty, -1 on an error), except that a datagram longer than ENet's
+// buffer is dropped and the next one given (ENet's own read answers it with an error that
+// ends the service call's reads). What was read ahead and not yet asked for stays for the
+// next use (holding()); a read of another socket, on another thread or outside a use goes to
+// ENet's own.
 class EnetReceiveBatch {
  public:
   static constexpr size_t kSlots = 64;
@@ -133,8 +135,9 @@ class EnetReceiveBatch {
 
   // Since the process started, over every batch.
   struct Totals {
-    uint64_t datagrams = 0;  // read ahead and handed to ENet
+    uint64_t datagrams = 0;  // read ahead
     uint64_t calls = 0;      // recvmmsg calls (those that found the socket empty too)
+    uint64_t dropped = 0;    // of those, longer than the buffer read into
   };
   static Totals totals();
 

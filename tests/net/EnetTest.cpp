@@ -489,9 +489,10 @@ TEST(EnetTransport, TheServersDatagramsLeaveInBatchesWholeAndInOrder) {
 }
 
 // The read-ahead answers each read as ENet's own read of the socket would: every datagram
-// once, in the kernel's order, whole, with its sender; -1 for one longer than the buffer
-// it is read into (or than ENet's largest); 0 once the socket is empty. What it read ahead
-// stays for the next use on the same socket and is forgotten for another socket.
+// once, in the kernel's order, whole, with its sender; 0 once the socket is empty. One
+// longer than the buffer it is read into (or than ENet's largest) is dropped, and the read
+// goes on with the next. What it read ahead stays for the next use on the same socket and
+// is forgotten for another socket.
 TEST(EnetReceiveBatch, ReadsEveryDatagramOnceInOrderWithItsSender) {
   auto bound = [](sockaddr_in& a) {
     const int s = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
@@ -532,12 +533,9 @@ TEST(EnetReceiveBatch, ReadsEveryDatagramOnceInOrderWithItsSender) {
   const EnetReceiveBatch::Totals before = EnetReceiveBatch::totals();
   for (size_t i = 0; i < sent.size(); ++i) {
     SCOPED_TRACE("datagram " + std::to_string(i));
+    if (sent[i].size > into.size()) continue;  // dropped
     host = 0, port = 0;
     const int got = batch.Receive(server, into.data(), into.size(), host, port);
-    if (sent[i].size > into.size()) {
-      EXPECT_EQ(got, -1);
-      continue;
-    }
     ASSERT_EQ(got, static_cast<int>(sent[i].size));
     for (size_t k = 0; k < sent[i].size; ++k) ASSERT_EQ(into[k], static_cast<uint8_t>(i + k)) << "byte " << k;
     if (got == 0) continue;
@@ -549,6 +547,7 @@ TEST(EnetReceiveBatch, ReadsEveryDatagramOnceInOrderWithItsSender) {
   EXPECT_FALSE(batch.holding());
   const EnetReceiveBatch::Totals after = EnetReceiveBatch::totals();
   EXPECT_EQ(after.datagrams - before.datagrams, sent.size());
+  EXPECT_EQ(after.dropped - before.dropped, 2u);
   EXPECT_LE(after.calls - before.calls, 3u);
 
   // Held between uses on one socket, forgotten when a use is on another.
@@ -574,6 +573,40 @@ TEST(EnetReceiveBatch, ReadsEveryDatagramOnceInOrderWithItsSender) {
   close(server);
   close(a);
   close(b);
+}
+
+// A datagram longer than any ENet reads, sent to the server's port by anyone, does not cut
+// the reads of the poll it comes in: what follows it in the socket is read in the same poll.
+TEST(EnetTransport, AnOversizedDatagramDoesNotEndAPollsReads) {
+  engine::World w({.name = "w", .batchMode = true});
+  engine::World::Scope scope(w);
+  LoopbackPair pair{EnetSettings{}};
+  ASSERT_TRUE(pair.server.Start("127.0.0.1", 0));
+  ASSERT_TRUE(pair.Connect());
+  int got = 0;
+  pair.onData = [&](const TransportEvent&) { ++got; };
+  const int stranger = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  at.sin_port = htons(pair.server.port());
+  const std::vector<uint8_t> junk(EnetReceiveBatch::kSlotBytes + 100, 0xee);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // On loopback a datagram is in the receiving socket once its send returns.
+    ASSERT_EQ(sendto(stranger, junk.data(), junk.size(), 0, reinterpret_cast<sockaddr*>(&at), sizeof at),
+              static_cast<ssize_t>(junk.size()));
+    ASSERT_TRUE(pair.client.Send(std::vector<uint8_t>(40, static_cast<uint8_t>(round)), Channel::Reliable));
+    pair.client.Flush();
+    std::vector<TransportEvent> ev;
+    pair.server.Poll(pair.t, ev);
+    int data = 0;
+    for (auto& e : ev) data += e.type == TransportEvent::Type::Data;
+    EXPECT_EQ(data, 1);
+  }
+  close(stranger);
+  pair.client.Disconnect();
+  pair.server.Stop();
 }
 
 // Both ends' packets arrive whole and in order through the server's reads in batches, with
