@@ -265,11 +265,15 @@ BENCHMARK(BM_PacketsAcrossThreads)
 
 // The flush's merge of a frame's updates to each peer (NetworkConnection's batches): range(0)
 // peers, each batch holding range(1) updates of 30 bytes (a sailing ship's position and
-// facing) after a hide; each batch in its own heap block, as the
-// connections' are, and read once a round, as a flush reads them.
+// facing) after a hide; each batch in its own heap block, as the connections' are, and read
+// once a round, as a flush reads them. range(2) is the updates' order: 0 in rising net id
+// order, as the send pass's dirty list mostly meets objects (those the world's passes touch,
+// in the order they were made); 1 the same with one update out of its place (an object queued
+// again by the pass before); 2 in random order.
 void BM_MergeStateRuns(benchmark::State& state) {
   const int peers = static_cast<int>(state.range(0));
   const int updates = static_cast<int>(state.range(1));
+  const int shuffle = static_cast<int>(state.range(2));
   std::mt19937 rng(11);
   std::vector<std::vector<uint8_t>> batches(static_cast<size_t>(peers));
   size_t inBytes = 0;
@@ -281,6 +285,7 @@ void BM_MergeStateRuns(benchmark::State& state) {
   entries.WriteByte(4);
   entries.WriteBlob(std::vector<uint8_t>(9, 2));
   const std::vector<uint8_t> payload = entries.buffer();
+  std::vector<uint32_t> ids(static_cast<size_t>(updates));
   for (auto& b : batches) {
     NetworkWriter w;
     auto add = [&](const std::vector<uint8_t>& m) {
@@ -288,8 +293,10 @@ void BM_MergeStateRuns(benchmark::State& state) {
       w.WriteBytes(m);
     };
     add(EncodeMessage(msg::ObjectHide{static_cast<uint32_t>(rng() % 5000)}));
-    for (int u = 0; u < updates; ++u)
-      add(EncodeMessage(msg::EntityState{static_cast<uint32_t>(300 + rng() % 5000), payload}));
+    for (auto& id : ids) id = static_cast<uint32_t>(300 + rng() % 5000);
+    if (shuffle < 2) std::sort(ids.begin(), ids.end());
+    if (shuffle == 1 && ids.size() > 1) std::rotate(ids.begin(), ids.end() - 1, ids.end());
+    for (const uint32_t id : ids) add(EncodeMessage(msg::EntityState{id, payload}));
     b = w.buffer();
     inBytes += b.size();
   }
@@ -303,7 +310,9 @@ void BM_MergeStateRuns(benchmark::State& state) {
   state.counters["bytes_kept"] = static_cast<double>(outBytes) / static_cast<double>(std::max<size_t>(1, inBytes));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * peers);
 }
-BENCHMARK(BM_MergeStateRuns)->ArgsProduct({{1000}, {1, 4, 16}})->ArgNames({"peers", "updates"});
+BENCHMARK(BM_MergeStateRuns)
+    ->ArgsProduct({{1000}, {1, 4, 16}, {0, 1, 2}})
+    ->ArgNames({"peers", "updates", "order"});
 
 // Times every id of `asked` looked up in the node hash (flat false) or the table (true); each
 // must be found, or the run says `missing`.

@@ -124,8 +124,9 @@ bool FromStep(uint32_t previous, uint64_t step, uint32_t& netId) {
   return true;
 }
 
-// The compact unsigned form at o (as AppendVarUInt writes it); past what it wrote.
-uint8_t* PutVarUInt(uint8_t* o, uint64_t v) {
+// The compact unsigned form at o (as AppendVarUInt writes it); past what it wrote. In line:
+// the merge writes several a record.
+[[gnu::always_inline]] inline uint8_t* PutVarUInt(uint8_t* o, uint64_t v) {
   if (v <= 240) {
     *o++ = static_cast<uint8_t>(v);
   } else if (v <= 2287) {
@@ -156,7 +157,7 @@ size_t MaskSize(uint64_t mask) {
   if (mask < (uint64_t{kMaskLong - kMaskTwo} << 8)) return 2;
   return 1 + CompactSize(mask);
 }
-uint8_t* PutMask(uint8_t* o, uint64_t mask) {
+[[gnu::always_inline]] inline uint8_t* PutMask(uint8_t* o, uint64_t mask) {
   if (mask < kMaskOne) {
     *o++ = static_cast<uint8_t>(mask);
   } else if (OneField(mask)) {
@@ -198,7 +199,7 @@ bool EntryMask(const uint8_t* p, const uint8_t* end, uint64_t& mask, size_t& siz
 
 // An update whose body is a net id, then a payload that reads as entries to its end, each
 // beginning with its change mask.
-void ReadUpdate(BatchMessage& m) {
+[[gnu::always_inline]] inline void ReadUpdate(BatchMessage& m) {
   if (TypeOf(m.whole) != kEntityState) return;
   const uint8_t* const body = m.whole.data() + 4;
   const uint8_t* const end = m.whole.data() + m.whole.size();
@@ -229,7 +230,26 @@ void ReadUpdate(BatchMessage& m) {
 
 // The update's record as StateBatch.h lays it out (its entries read in ReadUpdate), at o,
 // which has CompactSize(key) + m.record bytes of room; past the record.
-uint8_t* PutRecord(uint8_t* o, uint64_t key, const BatchMessage& m) {
+// n bytes from p to o, for the few bytes of a field without a call; past them.
+[[gnu::always_inline]] inline uint8_t* PutBytes(uint8_t* o, const uint8_t* p, size_t n) {
+  if (n > 32) {
+    std::memcpy(o, p, n);
+    return o + n;
+  }
+  for (; n >= 8; n -= 8, o += 8, p += 8) std::memcpy(o, p, 8);
+  if (n >= 4) {
+    std::memcpy(o, p, 4);
+    o += 4, p += 4, n -= 4;
+  }
+  if (n >= 2) {
+    std::memcpy(o, p, 2);
+    o += 2, p += 2, n -= 2;
+  }
+  if (n == 1) *o++ = *p;
+  return o;
+}
+
+[[gnu::always_inline]] inline uint8_t* PutRecord(uint8_t* o, uint64_t key, const BatchMessage& m) {
   o = PutVarUInt(o, key);
   if (m.count < 1 || m.count > 3) o = PutVarUInt(o, m.count);
   const uint8_t* p = m.entries.data();
@@ -252,8 +272,7 @@ uint8_t* PutRecord(uint8_t* o, uint64_t key, const BatchMessage& m) {
       o = PutVarUInt(o, bytes);
     }
     o = PutMask(o, mask);
-    std::memcpy(o, p + maskBytes, n - maskBytes);
-    o += n - maskBytes;
+    o = PutBytes(o, p + maskBytes, n - maskBytes);
     p += n;
   }
   return o;
@@ -415,17 +434,52 @@ size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t previ
   return static_cast<size_t>(p - body.data());
 }
 
+namespace {
+// The run of updates [begin, end) of `order` (net id << 32 | place in the batch) in net id
+// order, an object's own updates in theirs. A pass's runs come nearly in order, and short:
+// an insertion sort, which does next to nothing for a run already in order.
+void SortRun(uint64_t* begin, uint64_t* end) {
+  if (end - begin > 32) {
+    std::sort(begin, end);
+    return;
+  }
+  for (uint64_t* i = begin + 1; i < end; ++i) {
+    const uint64_t v = *i;
+    uint64_t* j = i;
+    for (; j > begin && *(j - 1) > v; --j) *j = *(j - 1);
+    *j = v;
+  }
+}
+
+// A message of the merged batch: messages [first, end) of the batch in the order they go,
+// with the body of their tdw.EntityStates message (0: the first goes as it came, or short).
+struct OutMessage {
+  uint32_t first, end;
+  size_t body;
+};
+}  // namespace
+
 bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::vector<uint8_t>& out) {
-  // The batch's messages, and whether it holds an update or a spawn.
+  // The scratch keeps its room from one flush to the next: no allocation a frame.
   thread_local std::vector<BatchMessage> messages;
+  thread_local std::vector<uint8_t> spawns;
+  thread_local std::vector<uint64_t> order;
+  thread_local std::vector<OutMessage> groups;
   messages.clear();
   // The batch was written over the whole send pass and is mostly out of the cache by now;
   // the walk below reads one length after another, so its lines are asked for together.
   for (size_t at = 0; at < batch.size(); at += 64) __builtin_prefetch(batch.data() + at);
-  // The updates and spawns by their type first; only then are their bodies read.
-  bool any = false;
+  // One walk: each message, the updates' entries read as they come. Whether anything would
+  // be shorter (two updates in a row, or one alone that is shorter as a record) and whether
+  // every run is already in net id order are found on the way.
+  bool gain = false, anySpawn = false, inOrder = true;
+  auto aloneShorter = [](const BatchMessage& m) {
+    return 4 + CompactSize(RecordKey(m.netId, m.count)) + m.record < m.whole.size();
+  };
   const uint8_t* p = batch.data();
   const uint8_t* const end = batch.data() + batch.size();
+  bool afterUpdate = false;  // the message before is an update that may be merged
+  uint32_t previousId = 0;
   while (p < end) {
     uint64_t n = 0;
     if (!ReadCompact(p, end, n) || n == 0 || n > static_cast<uint64_t>(end - p)) return false;
@@ -433,79 +487,102 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
     m.whole = {p, static_cast<size_t>(n)};
     p += n;
     const uint32_t type = TypeOf(m.whole);
-    any = any || type == kEntityState || type == kSpawn;
-  }
-  if (!any) return false;
-  for (BatchMessage& m : messages) ReadUpdate(m);
-  // An update alone goes as a message of one record when that is shorter (it nearly always is).
-  auto aloneShorter = [](const BatchMessage& m) {
-    return 4 + CompactSize(RecordKey(m.netId, m.count)) + m.record < m.whole.size();
-  };
-  bool gain = false;
-  for (size_t i = 0; i < messages.size() && !gain; ++i)
-    gain = messages[i].record != 0 &&
-           ((i + 1 < messages.size() && messages[i + 1].record != 0) || aloneShorter(messages[i]));
-  // Each spawn's short form, kept when shorter.
-  thread_local std::vector<uint8_t> spawns;
-  spawns.clear();
-  for (BatchMessage& m : messages) {
-    if (TypeOf(m.whole) != kSpawn) continue;
-    const size_t at = spawns.size();
-    if (AppendShortSpawn(m.whole, spawns) && spawns.size() - at < m.whole.size()) {
-      m.shortAt = at;
-      m.shortSize = spawns.size() - at;
-      gain = true;
-    } else {
-      spawns.resize(at);
+    bool update = false;
+    if (type == kEntityState) {
+      ReadUpdate(m);
+      update = m.record != 0;
+      if (update) {
+        if (afterUpdate) {
+          gain = true;
+          inOrder = inOrder && previousId <= m.netId;
+        } else if (!gain) {
+          gain = aloneShorter(m);
+        }
+        previousId = m.netId;
+      }
+    } else if (type == kSpawn) {
+      anySpawn = true;
     }
+    afterUpdate = update;
   }
+  // Each spawn's short form, kept when shorter.
+  spawns.clear();
+  if (anySpawn)
+    for (BatchMessage& m : messages) {
+      if (TypeOf(m.whole) != kSpawn) continue;
+      const size_t at = spawns.size();
+      if (AppendShortSpawn(m.whole, spawns) && spawns.size() - at < m.whole.size()) {
+        m.shortAt = at;
+        m.shortSize = spawns.size() - at;
+        gain = true;
+      } else {
+        spawns.resize(at);
+      }
+    }
   if (!gain) return false;
+  const size_t count = messages.size();
   // The messages in the order they go: each run of updates in net id order, so that a
   // record's key is a short step from the one before; an object's own updates keep their
-  // order (by their place in the batch). The sort moves keys, not the messages.
-  thread_local std::vector<uint64_t> order;
-  order.clear();
-  for (size_t i = 0; i < messages.size(); ++i)
-    order.push_back(static_cast<uint64_t>(messages[i].netId) << 32 | static_cast<uint32_t>(i));
-  for (size_t i = 0; i < messages.size();) {
-    size_t end = i;
-    while (end < messages.size() && messages[end].record != 0) ++end;
-    if (end - i > 1 && !std::is_sorted(order.begin() + i, order.begin() + end))
-      std::sort(order.begin() + i, order.begin() + end);
-    i = end + 1;
+  // order (by their place in the batch). Only a batch with a run out of order is sorted, and
+  // the sort moves keys, not the messages.
+  if (!inOrder) {
+    order.resize(count);
+    for (size_t i = 0; i < count; ++i)
+      order[i] = static_cast<uint64_t>(messages[i].netId) << 32 | static_cast<uint32_t>(i);
+    for (size_t i = 0; i < count;) {
+      size_t runEnd = i;
+      while (runEnd < count && messages[runEnd].record != 0) ++runEnd;
+      if (runEnd - i > 1) SortRun(order.data() + i, order.data() + runEnd);
+      i = runEnd + 1;
+    }
   }
-  auto at = [&](size_t k) -> const BatchMessage& { return messages[static_cast<uint32_t>(order[k])]; };
-  out.clear();
-  out.reserve(batch.size());
-  for (size_t i = 0; i < messages.size();) {
+  const BatchMessage* const all = messages.data();
+  const uint64_t* const sorted = inOrder ? nullptr : order.data();
+  auto at = [all, sorted](size_t k) -> const BatchMessage& {
+    return sorted ? all[static_cast<uint32_t>(sorted[k])] : all[k];
+  };
+  // The messages that go and their sizes first, then each written once into room made once.
+  groups.clear();
+  size_t total = 0;
+  for (size_t i = 0; i < count;) {
     const BatchMessage& first = at(i);
-    size_t end = i + 1;
-    size_t body = CompactSize(RecordKey(first.netId, first.count)) + first.record;
-    if (first.record != 0)
-      while (end < messages.size() && at(end).record != 0) {
-        const BatchMessage& m = at(end);
-        const size_t next = CompactSize(StepKey(at(end - 1).netId, m.netId, m.count)) + m.record;
+    size_t runEnd = i + 1;
+    size_t body = 0;
+    if (first.shortSize != 0) {
+      total += CompactSize(first.shortSize) + first.shortSize;
+    } else if (first.record != 0) {
+      body = CompactSize(RecordKey(first.netId, first.count)) + first.record;
+      while (runEnd < count && at(runEnd).record != 0) {
+        const BatchMessage& m = at(runEnd);
+        const size_t next = CompactSize(StepKey(at(runEnd - 1).netId, m.netId, m.count)) + m.record;
         if (4 + body + next > maxMessageSize) break;
         body += next;
-        ++end;
+        ++runEnd;
       }
-    if (first.shortSize != 0) {
-      AppendVarUInt(out, first.shortSize);
-      out.insert(out.end(), spawns.begin() + static_cast<ptrdiff_t>(first.shortAt),
-                 spawns.begin() + static_cast<ptrdiff_t>(first.shortAt + first.shortSize));
-    } else if (end - i == 1 && (first.record == 0 || !aloneShorter(first))) {
-      AppendVarUInt(out, first.whole.size());
-      out.insert(out.end(), first.whole.begin(), first.whole.end());
-    } else {
-      AppendVarUInt(out, 4 + body);
-      AppendFixed32(out, kEntityStates);
-      const size_t start = out.size();
-      out.resize(start + body);
-      uint8_t* o = out.data() + start;
-      o = PutRecord(o, RecordKey(first.netId, first.count), first);
-      for (size_t k = i + 1; k < end; ++k) o = PutRecord(o, StepKey(at(k - 1).netId, at(k).netId, at(k).count), at(k));
+      if (runEnd - i == 1 && !aloneShorter(first)) body = 0;
     }
-    i = end;
+    if (first.shortSize == 0)
+      total += body != 0 ? CompactSize(4 + body) + 4 + body : CompactSize(first.whole.size()) + first.whole.size();
+    groups.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(runEnd), body});
+    i = runEnd;
+  }
+  out.resize(total);
+  uint8_t* o = out.data();
+  for (const OutMessage& g : groups) {
+    const BatchMessage& first = at(g.first);
+    if (first.shortSize != 0) {
+      o = PutVarUInt(o, first.shortSize);
+      o = PutBytes(o, spawns.data() + first.shortAt, first.shortSize);
+    } else if (g.body == 0) {
+      o = PutVarUInt(o, first.whole.size());
+      o = PutBytes(o, first.whole.data(), first.whole.size());
+    } else {
+      o = PutVarUInt(o, 4 + g.body);
+      for (int b = 0; b < 4; ++b) *o++ = static_cast<uint8_t>(kEntityStates >> (8 * b));
+      o = PutRecord(o, RecordKey(first.netId, first.count), first);
+      for (size_t k = g.first + 1; k < g.end; ++k)
+        o = PutRecord(o, StepKey(at(k - 1).netId, at(k).netId, at(k).count), at(k));
+    }
   }
   return true;
 }
