@@ -436,19 +436,39 @@ size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t previ
 
 namespace {
 // The run of updates [begin, end) of `order` (net id << 32 | place in the batch) in net id
-// order, an object's own updates in theirs. A pass's runs come nearly in order, and short:
-// an insertion sort, which does next to nothing for a run already in order.
+// order, an object's own updates in theirs. A run nearly in order (a key or two out of their
+// place, as a send pass gives them) by insertion; another short one by each key going
+// straight to its place, counted as the keys below it (no branch on the keys, so a run in
+// random order costs what one in order does); a long one by a sort.
 void SortRun(uint64_t* begin, uint64_t* end) {
-  if (end - begin > 32) {
+  constexpr size_t kCounted = 32;
+  const size_t n = static_cast<size_t>(end - begin);
+  size_t descents = 0;
+  for (size_t i = 1; i < n; ++i) descents += begin[i - 1] > begin[i];
+  if (descents <= 2) {
+    for (uint64_t* i = begin + 1; i < end; ++i) {
+      const uint64_t v = *i;
+      uint64_t* j = i;
+      for (; j > begin && *(j - 1) > v; --j) *j = *(j - 1);
+      *j = v;
+    }
+    return;
+  }
+  if (n > kCounted) {
     std::sort(begin, end);
     return;
   }
-  for (uint64_t* i = begin + 1; i < end; ++i) {
-    const uint64_t v = *i;
-    uint64_t* j = i;
-    for (; j > begin && *(j - 1) > v; --j) *j = *(j - 1);
-    *j = v;
+  uint32_t ids[kCounted];
+  uint64_t placed[kCounted];
+  for (size_t i = 0; i < n; ++i) ids[i] = static_cast<uint32_t>(begin[i] >> 32);
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t v = ids[i];
+    uint32_t below = 0;
+    for (size_t j = 0; j < i; ++j) below += ids[j] <= v;  // the same object's earlier updates too
+    for (size_t j = i + 1; j < n; ++j) below += ids[j] < v;
+    placed[below] = begin[i];
   }
+  std::copy(placed, placed + n, begin);
 }
 
 // A message of the merged batch: messages [first, end) of the batch in the order they go,

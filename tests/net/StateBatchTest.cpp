@@ -287,6 +287,56 @@ TEST(StateBatch, ARunGoesInNetIdOrderAndASailingShipsPositionTakesThreeBytesBesi
   EXPECT_EQ(sizes, (std::vector<size_t>{13, 11, 11, 11, 11, 13, 11}));
 }
 
+// Runs in every order the merge sorts by its own way: nearly in order, short and out of order
+// with objects updated more than once, and long. Each comes back in net id order, an object's
+// updates in their order, none lost or doubled.
+TEST(StateBatch, RunsOfEveryOrderComeBackInNetIdOrder) {
+  auto update = [](uint32_t netId, uint8_t serial) {
+    NetworkWriter w;
+    w.WriteVarUInt(1);
+    w.WriteByte(3);
+    w.WriteBlob(Bytes{1, 0, 0, serial});
+    return RawStateMessage(netId, w.buffer());
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> ids;
+  };
+  std::vector<uint32_t> shuffled, longRun;
+  for (uint32_t i = 0; i < 20; ++i) shuffled.push_back(500 + (i * 7) % 9);  // each id two or three times
+  for (uint32_t i = 0; i < 60; ++i) longRun.push_back(900 + (i * 37) % 41);
+  const std::vector<Case> cases = {
+      {"one out of place", {11, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}},
+      {"two descents", {5, 6, 2, 7, 8, 1, 9}},
+      {"short, shuffled, repeated", shuffled},
+      {"long, shuffled, repeated", longRun},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Bytes> batch;
+    std::vector<std::pair<uint32_t, int>> expected;
+    for (size_t i = 0; i < c.ids.size(); ++i) {
+      batch.push_back(update(c.ids[i], static_cast<uint8_t>(i)));
+      expected.emplace_back(c.ids[i], static_cast<int>(i));
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    Bytes out;
+    ASSERT_TRUE(MergeStateRuns(Batch(batch), 1 << 20, out));
+    std::vector<std::pair<uint32_t, int>> read;
+    EXPECT_TRUE(ForEachMessage(out, 1 << 20, [&](std::span<const uint8_t> m) {
+      NetworkReader type(m);
+      EXPECT_EQ(type.ReadUInt32Fixed(), MessageId<msg::EntityStatesTag>());
+      EXPECT_TRUE(ForEachMergedState(m.subspan(4), [&](uint32_t netId, std::span<const uint8_t> p) {
+        read.emplace_back(netId, p.back());
+        return true;
+      }));
+      return true;
+    }));
+    EXPECT_EQ(read, expected);
+  }
+}
+
 TEST(StateBatch, ObjectsChangedInOneFrameReachEachClientInOneMessage) {
   NetRig rig;
   rig.StartAll();
