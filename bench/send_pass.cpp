@@ -267,9 +267,9 @@ BENCHMARK(BM_PacketsAcrossThreads)
 // peers, each batch holding range(1) updates of 30 bytes (a sailing ship's position and
 // facing) after a hide; each batch in its own heap block, as the connections' are, and read
 // once a round, as a flush reads them. range(2) is the updates' order: 0 in rising net id
-// order, as the send pass's dirty list mostly meets objects (those the world's passes touch,
-// in the order they were made); 1 the same with one update out of its place (an object queued
-// again by the pass before); 2 in random order.
+// order (the send pass walks its dirty list in the order objects changed, mostly the order
+// they were made in); 1 the same with one update out of its place (an object queued again by
+// the pass before); 2 in random order.
 void BM_MergeStateRuns(benchmark::State& state) {
   const int peers = static_cast<int>(state.range(0));
   const int updates = static_cast<int>(state.range(1));
