@@ -94,8 +94,19 @@ void RegisterShip(engine::World& w) {
   });
 }
 
-// range(0) ships gathered within range(1) units on one map.
-void BM_CrowdSendFrame(benchmark::State& state) {
+// Writes over a buffer twice the size of the last-level cache, so that the next frame finds
+// none of the world's memory cached, as on a server whose frame runs every other system
+// between two send passes.
+void EvictCaches() {
+  static std::vector<uint64_t> sweep(64u << 20 >> 3);
+  for (size_t i = 0; i < sweep.size(); i += 8) sweep[i] += i;
+  benchmark::DoNotOptimize(sweep.data());
+  benchmark::ClobberMemory();
+}
+
+// range(0) ships gathered within range(1) units on one map; cold: every frame starts with
+// the caches evicted (outside the measured time).
+void CrowdSendFrame(benchmark::State& state, bool cold) {
   const int clients = static_cast<int>(state.range(0));
   const float radius = static_cast<float>(state.range(1));
   auto transport = std::make_shared<MemoryTransport>();
@@ -154,6 +165,11 @@ void BM_CrowdSendFrame(benchmark::State& state) {
       s.mover->transform().SetPosition({p.x, p.y, 0});
     }
     ++frame;
+    if (cold) {
+      state.PauseTiming();
+      EvictCaches();
+      state.ResumeTiming();
+    }
     const uint64_t before = gAllocations.load(std::memory_order_relaxed);
     server.Step(dt);
     allocations += gAllocations.load(std::memory_order_relaxed) - before;
@@ -182,8 +198,15 @@ void BM_CrowdSendFrame(benchmark::State& state) {
   state.counters["observers_per_ship"] = static_cast<double>(observed) / std::max<size_t>(1, ships.size());
   state.counters["allocations_per_frame"] = frame > 0 ? static_cast<double>(allocations) / frame : 0;
 }
+void BM_CrowdSendFrame(benchmark::State& state) { CrowdSendFrame(state, false); }
 BENCHMARK(BM_CrowdSendFrame)
     ->Args({250, 40})
+    ->Args({1000, 400})
+    ->ArgNames({"clients", "radius"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+void BM_CrowdSendFrameCold(benchmark::State& state) { CrowdSendFrame(state, true); }
+BENCHMARK(BM_CrowdSendFrameCold)
     ->Args({1000, 400})
     ->ArgNames({"clients", "radius"})
     ->Unit(benchmark::kMillisecond)
