@@ -426,20 +426,31 @@ TEST(EnetTransport, TheNetworkThreadKeepsEachConnectionsOrderToItsEnd) {
 // batch (none past it, so ENet's own sends were taken over), and what the client receives
 // is whole and in order. Without batches nothing is gathered. The host serviced in the
 // caller's thread and on the network thread alike.
+namespace {
+// The server ends of the batch cases: the host serviced in the caller's thread with batches and
+// without, and on the network thread with them.
+struct BatchCase {
+  bool thread;
+  bool batch;
+};
+constexpr BatchCase kBatchCases[] = {{false, true}, {false, false}, {true, true}};
+std::string BatchCaseName(const BatchCase& c) {
+  return std::string(c.thread ? "network thread" : "in the caller") + (c.batch ? ", batches" : ", no batches");
+}
+std::unique_ptr<ServerTransport> BatchCaseServer(const BatchCase& c, const EnetSettings& settings) {
+  if (c.thread) return std::make_unique<EnetThreadedServerTransport>(settings);
+  return std::make_unique<EnetServerTransport>(settings);
+}
+}  // namespace
+
 TEST(EnetTransport, TheServersDatagramsLeaveInBatchesWholeAndInOrder) {
   engine::World w({.name = "w", .batchMode = true});
   engine::World::Scope scope(w);
-  struct Case {
-    bool thread;
-    bool batch;
-  };
-  for (const Case& c : {Case{false, true}, Case{false, false}, Case{true, true}}) {
-    SCOPED_TRACE(std::string(c.thread ? "network thread" : "in the caller") + (c.batch ? ", batches" : ", no batches"));
+  for (const BatchCase& c : kBatchCases) {
+    SCOPED_TRACE(BatchCaseName(c));
     EnetSettings settings;
     settings.batchSends = c.batch;
-    std::unique_ptr<ServerTransport> server;
-    if (c.thread) server = std::make_unique<EnetThreadedServerTransport>(settings);
-    else server = std::make_unique<EnetServerTransport>(settings);
+    std::unique_ptr<ServerTransport> server = BatchCaseServer(c, settings);
     ASSERT_TRUE(server->Start("127.0.0.1", 0));
     const EnetSendBatch::Totals before = EnetSendBatch::totals();
     const uint64_t sentBefore = server->Stats().bytesSent;
@@ -614,17 +625,11 @@ TEST(EnetTransport, AnOversizedDatagramDoesNotEndAPollsReads) {
 TEST(EnetTransport, TheServersReadsComeInBatchesWholeAndInOrder) {
   engine::World w({.name = "w", .batchMode = true});
   engine::World::Scope scope(w);
-  struct Case {
-    bool thread;
-    bool batch;
-  };
-  for (const Case& c : {Case{false, true}, Case{false, false}, Case{true, true}}) {
-    SCOPED_TRACE(std::string(c.thread ? "network thread" : "in the caller") + (c.batch ? ", batches" : ", no batches"));
+  for (const BatchCase& c : kBatchCases) {
+    SCOPED_TRACE(BatchCaseName(c));
     EnetSettings settings;
     settings.batchReceives = c.batch;
-    std::unique_ptr<ServerTransport> server;
-    if (c.thread) server = std::make_unique<EnetThreadedServerTransport>(settings);
-    else server = std::make_unique<EnetServerTransport>(settings);
+    std::unique_ptr<ServerTransport> server = BatchCaseServer(c, settings);
     ASSERT_TRUE(server->Start("127.0.0.1", 0));
     const EnetReceiveBatch::Totals before = EnetReceiveBatch::totals();
     EnetClientTransport client;
