@@ -56,6 +56,7 @@
 #include "net/NetworkMessages.h"
 #include "net/NetworkServer.h"
 #include "support/GameServerStart.h"
+#include "support/ServerBenchWorld.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -152,14 +153,7 @@ struct Crowd {
   }
   static std::filesystem::path KeptFields() { return std::filesystem::temp_directory_path() / "tdw-bench-seagrid"; }
   ~Crowd() {
-    {
-      World::Scope scope(*server);
-      tdw::PlayerSaveUtility::FlushAllAndWait(15000);
-    }
-    links.clear();
-    server.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    tdw::bench::EndServerWorld(server, links, dir);
   }
 
   void Step(int frames) {

@@ -38,6 +38,7 @@
 #include "net/NetworkMessages.h"
 #include "net/NetworkServer.h"
 #include "support/GameServerStart.h"
+#include "support/ServerBenchWorld.h"
 
 namespace {
 
@@ -165,14 +166,7 @@ void BM_LoginBurstFrames(benchmark::State& state) {
         static_cast<double>(std::count_if(cpuFrames.begin(), cpuFrames.end(), [](double ms) { return ms > 16.7; }));
     state.counters["burst_frames"] = static_cast<double>(frames.size());
     state.counters["logged_in"] = static_cast<double>(load->logins.size());
-    {
-      World::Scope scope(*server);
-      tdw::PlayerSaveUtility::FlushAllAndWait(15000);
-    }
-    links.clear();
-    server.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    tdw::bench::EndServerWorld(server, links, dir);
   }
 }
 BENCHMARK(BM_LoginBurstFrames)

@@ -19,6 +19,20 @@
 
 namespace tdw::bench {
 
+// Ends a server world a benchmark built by hand: its account saves written, the client ends
+// that still link to it dropped, the world ended and its temporary folder removed.
+template <class Links>
+void EndServerWorld(std::unique_ptr<engine::World>& server, Links& links, const std::filesystem::path& dir) {
+  {
+    engine::World::Scope scope(*server);
+    PlayerSaveUtility::FlushAllAndWait(15000);
+  }
+  links.clear();
+  server.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 struct ServerBenchWorld {
   // `name` names the temporary folder; `dataPath` empty means the source tree's data, a
   // relative one a folder inside the temporary one (no game data at all).
