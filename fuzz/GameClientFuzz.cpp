@@ -94,12 +94,24 @@ class Harness {
       if (NetworkIdentity* player = server->EnsurePlayer()) {
         server->Step(4);
         calls_ = RemotesOf(*player).calls;
+        // The spawn carries only the fields written since the player was made; putting a copy
+        // back to it needs every field, so the baseline is the player's state with all of them.
+        NetworkWriter entries;
+        const auto& behaviours = player->behaviours();
+        entries.WriteVarUInt(behaviours.size());
+        for (size_t i = 0; i < behaviours.size(); ++i) {
+          NetworkWriter one;
+          behaviours[i]->WriteEveryField(one);
+          entries.WriteByte(static_cast<uint8_t>(i));
+          entries.WriteBlob(one.data());
+        }
+        everyField_ = entries.buffer();
       }
     }
     baseline_.netId = kClientNetId;
     baseline_.isLocalPlayer = baseline_.isOwner = true;
     baseline_.prefabId = "Player";
-    baseline_.payload = heard_.spawnPayload;
+    baseline_.payload = everyField_.empty() ? heard_.spawnPayload : everyField_;
     baselineFrame_ = Framed(baseline_);
     // Each behaviour's part of it, for putting back only what an input reached.
     NetworkReader r(baseline_.payload);
@@ -265,6 +277,7 @@ class Harness {
   Conversation heard_;
   std::vector<Slot> calls_;
   msg::Spawn baseline_;
+  std::vector<uint8_t> everyField_;
   std::vector<uint8_t> baselineFrame_;
   std::map<uint8_t, std::vector<uint8_t>> baselineEntries_;
   std::vector<uint8_t> touched_;

@@ -15,7 +15,10 @@ using engine::Log;
 
 SyncObject::SyncObject(NetworkBehaviour* owner) : owner_(owner) { owner->RegisterSyncObject(this, index_); }
 
-void SyncObject::MarkDirty() { owner_->SetSyncDirty(index_); }
+void SyncObject::MarkDirty() {
+  written_ = true;
+  owner_->SetSyncDirty(index_);
+}
 
 bool SyncObject::HostRunsHooks() const {
   NetworkIdentity* id = owner_->netIdentity();
@@ -116,8 +119,21 @@ void NetworkBehaviour::ClearDirty() {
   for (size_t i = 0, n = SyncCount(); i < n; ++i) SyncAt(i)->ClearChanges();
 }
 
-void NetworkBehaviour::WriteFull(NetworkWriter& w) const {
-  for (size_t i = 0, n = SyncCount(); i < n; ++i) SyncAt(i)->WriteFull(w);
+void NetworkBehaviour::WriteFull(NetworkWriter& w, bool everyField) const {
+  const size_t n = SyncCount();
+  if (!everyField) {
+    NetworkIdentity* id = netIdentity();
+    everyField = id && id->prefabId().empty();
+  }
+  uint64_t mask = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const SyncObject* o = SyncAt(i);
+    if (everyField || o->Written() || !o->DeltaIsWholeValue()) mask |= uint64_t{1} << i;
+  }
+  if (mask == 0) return;
+  w.WriteVarUInt(mask);
+  for (size_t i = 0; i < n; ++i)
+    if (mask & (uint64_t{1} << i)) SyncAt(i)->WriteFull(w);
 }
 
 void NetworkBehaviour::WriteDelta(NetworkWriter& w, uint64_t mask) const {
@@ -137,8 +153,14 @@ bool NetworkBehaviour::OwnerPaced() const {
 }
 
 bool NetworkBehaviour::ReadFull(NetworkReader& r) {
-  for (size_t i = 0, n = SyncCount(); i < n; ++i)
-    if (!SyncAt(i)->ReadFull(r)) return false;
+  if (r.AtEnd()) return r.ok();  // nothing present
+  uint64_t mask = r.ReadVarUInt();
+  if (!r.ok()) return false;
+  const size_t n = SyncCount();
+  if (n < 64 && (mask >> n) != 0) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (mask & (uint64_t{1} << i))
+      if (!SyncAt(i)->ReadFull(r)) return false;
   return r.ok();
 }
 

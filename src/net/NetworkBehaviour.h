@@ -97,6 +97,10 @@ class SyncObject {
   // True where a delta is the whole current value, whatever changed before it (a field):
   // then one audience may be sent it at another pace than the other.
   virtual bool DeltaIsWholeValue() const { return false; }
+  // Whether the server changed the value since the object was made (a field's write through
+  // its setter). A spawn carries only such fields: the others hold the value a fresh copy of
+  // the same template starts with.
+  bool Written() const { return written_; }
 
  protected:
   // The server changed the value: it goes out with the next update.
@@ -107,6 +111,7 @@ class SyncObject {
   bool Recording() const;
   NetworkBehaviour* owner_;
   uint8_t index_ = 0;
+  bool written_ = false;
 };
 
 enum class SyncMode : uint8_t { Observers, Owner };
@@ -230,6 +235,9 @@ class NetworkBehaviour : public engine::Component {
   // Whether this instance lists its fields and calls in its class's one table (memory per
   // object): false for one whose list differs from the class's first instance's.
   bool usesClassSlots() const { return &Slots() == &kNoSlots || !slotsOwned_; }
+  // The full state in a spawn's form with every field present, those never written too: for a
+  // reader that puts a copy it already holds back to this state.
+  void WriteEveryField(NetworkWriter& w) const { WriteFull(w, true); }
 
  protected:
   // The call side of a declared remote call (the TDW_COMMAND / TDW_*_RPC macros use it).
@@ -271,7 +279,11 @@ class NetworkBehaviour : public engine::Component {
     return nullptr;
   }
   void SetSyncDirty(uint8_t index);
-  void WriteFull(NetworkWriter& w) const;
+  // The full state (a spawn's): the mask of the sync objects present, then each of them.
+  // Present are the lists and dictionaries, and the fields written since the object was made
+  // (every field of a scene object, whose client copy may hold an earlier session's values).
+  // Nothing at all when none is present.
+  void WriteFull(NetworkWriter& w, bool everyField = false) const;
   void WriteDelta(NetworkWriter& w) const { WriteDelta(w, dirtyMask_); }
   void WriteDelta(NetworkWriter& w, uint64_t mask) const;
   // Whether the owner keeps a pace of its own (ownerSyncInterval, fields only).
@@ -279,6 +291,7 @@ class NetworkBehaviour : public engine::Component {
   bool DistancePaced() const { return paceByDistance && OwnerPaced(); }
   // The fields changed after a server's send epoch (see NetworkServer::epoch_).
   uint64_t ChangedSince(uint64_t epoch) const;
+  // A field the full state leaves out keeps its value: a fresh copy's, the template's.
   bool ReadFull(NetworkReader& r);
   bool ReadDelta(NetworkReader& r);
   void ClearDirty();

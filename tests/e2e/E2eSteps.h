@@ -46,7 +46,12 @@
 #include "game/items/BokorRewards.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/daily_missions/DailyMissionDefinition.h"
+#include "game/daily_missions/PlayerDailyMissionsOnline.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
+#include "game/invite/PlayerInviteOnline.h"
+#include "game/level/PlayerLevelOnline.h"
+#include "game/ranking/PlayerBattleRankOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/panels/ship/ShipDepotUI.h"
 #include "game/common/GameMessages.h"
 #include "game/auction/AuctionManager.h"
@@ -639,11 +644,12 @@ struct QuestMirror : ShipMirror {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != levelIndex && behaviour != questIndex) return;
       net::NetworkReader r(blob);
-      const uint64_t mask = full ? ~uint64_t{0} : r.ReadVarUInt();
+      const uint64_t mask = bot::ReadMask(r, blob, full);
       bool ok = r.ok();
       if (behaviour == levelIndex) {
         // The level first; the fields after it are not read.
         if (ok && (mask & 1)) ok = net::Read(r, level);
+        else if (full) level = bot::StartingValue<&PlayerLevelOnline::currentLevel>();
       } else {
         if (ok && (mask & 1)) ok = ReadSyncDictionary(r, active, full);
         if (ok && (mask & 2)) ok = ReadSyncDictionary(r, completed, full);

@@ -17,12 +17,12 @@ struct AuctionMirror : SceneObjectMirror {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != 0) return;
       net::NetworkReader r(blob);
+      const uint64_t mask = bot::ReadMask(r, blob, full);
+      if (!(mask & 1)) return;  // a list is in every spawn
       if (full) {
         if (!net::Read(r, slots)) ++unreadable;
         return;
       }
-      const uint64_t mask = r.ReadVarUInt();
-      if (!(mask & 1)) return;
       const uint64_t n = r.ReadVarUInt();
       for (uint64_t i = 0; i < n && r.ok(); ++i) {
         const auto op = static_cast<net::SyncListOp>(r.ReadByte());

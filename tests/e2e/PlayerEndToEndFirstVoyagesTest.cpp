@@ -211,7 +211,7 @@ struct TrophyRoomMirror : ShipMirror {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != index) return;
       net::NetworkReader r(blob);
-      const uint64_t mask = full ? ~uint64_t{0} : r.ReadVarUInt();
+      const uint64_t mask = bot::ReadMask(r, blob, full);
       bool ok = r.ok();
       if (ok && (mask & 1)) ok = ReadSyncDictionary(r, slotLevels, full);
       if (ok && (mask & 2)) ok = ReadSyncDictionary(r, slotAssignments, full);

@@ -405,17 +405,24 @@ struct RankingMirror : ShipMirror {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != counters && behaviour != rank) return;
       net::NetworkReader r(blob);
-      const uint64_t mask = full ? ~uint64_t{0} : r.ReadVarUInt();
+      const uint64_t mask = bot::ReadMask(r, blob, full);
       bool ok = r.ok();
+      // A field a spawn leaves out is at its class's starting value.
+      auto field = [&](uint64_t bit, auto& into, auto starting) {
+        std::remove_cvref_t<decltype(starting())> v{};
+        if (ok && (mask & bit)) {
+          if ((ok = net::Read(r, v))) into = v;
+        } else if (full) {
+          into = starting();
+        }
+      };
       if (behaviour == counters) {
-        int64_t v = 0;
-        if (ok && (mask & 1) && (ok = net::Read(r, v))) battlePoint = v;
-        if (ok && (mask & 2) && (ok = net::Read(r, v))) npcDamage = v;
-        if (ok && (mask & 4) && (ok = net::Read(r, v))) playerDamage = v;
+        field(1, battlePoint, [] { return bot::StartingValue<&PlayerRankingStatsOnline::battlePoint>(); });
+        field(2, npcDamage, [] { return bot::StartingValue<&PlayerRankingStatsOnline::npcDamageTotal>(); });
+        field(4, playerDamage, [] { return bot::StartingValue<&PlayerRankingStatsOnline::playerDamageTotal>(); });
       } else {
-        int32_t id = 0;
-        if (ok && (mask & 1) && (ok = net::Read(r, id))) rankId = id;
-        if (ok && (mask & 2)) ok = net::Read(r, rankName);
+        field(1, rankId, [] { return bot::StartingValue<&PlayerBattleRankOnline::battleRankId>(); });
+        field(2, rankName, [] { return bot::StartingValue<&PlayerBattleRankOnline::battleRankName>(); });
       }
       if (!ok) ++unreadable;
     });

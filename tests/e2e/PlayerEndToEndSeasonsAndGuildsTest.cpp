@@ -48,20 +48,25 @@ struct DailyMirror : ShipMirror {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != calendar && behaviour != missions) return;
       net::NetworkReader r(blob);
-      const uint64_t mask = full ? ~uint64_t{0} : r.ReadVarUInt();
+      const uint64_t mask = bot::ReadMask(r, blob, full);
       bool ok = r.ok();
+      // A field a spawn leaves out is at its class's starting value.
+      auto field = [&](uint64_t bit, auto& into, auto starting) {
+        if (ok && (mask & bit)) ok = net::Read(r, into);
+        else if (full) into = starting();
+      };
       if (behaviour == calendar) {
-        if (ok && (mask & 1)) ok = net::Read(r, monthKey);
-        if (ok && (mask & 2)) ok = net::Read(r, monthLogins);
-        if (ok && (mask & 4)) ok = net::Read(r, totalLogins);
-        if (ok && (mask & 8)) ok = net::Read(r, stagesClaimed);
-        if (ok && (mask & 16)) ok = net::Read(r, lastDayKey);
+        field(1, monthKey, [] { return bot::StartingValue<&PlayerLoginBonusOnline::monthKey>(); });
+        field(2, monthLogins, [] { return bot::StartingValue<&PlayerLoginBonusOnline::monthLogins>(); });
+        field(4, totalLogins, [] { return bot::StartingValue<&PlayerLoginBonusOnline::totalLogins>(); });
+        field(8, stagesClaimed, [] { return bot::StartingValue<&PlayerLoginBonusOnline::stagesClaimed>(); });
+        field(16, lastDayKey, [] { return bot::StartingValue<&PlayerLoginBonusOnline::lastDayKey>(); });
       } else {
-        if (ok && (mask & 1)) ok = net::Read(r, dayKey);
-        if (ok && (mask & 2)) ok = net::Read(r, missionIds);
-        if (ok && (mask & 4)) ok = net::Read(r, claimedIds);
-        if (ok && (mask & 8)) ok = net::Read(r, bonusClaimed);
-        if (ok && (mask & 16)) ok = net::Read(r, tier);
+        field(1, dayKey, [] { return bot::StartingValue<&PlayerDailyMissionsOnline::dayKey>(); });
+        field(2, missionIds, [] { return bot::StartingValue<&PlayerDailyMissionsOnline::missionIds>(); });
+        field(4, claimedIds, [] { return bot::StartingValue<&PlayerDailyMissionsOnline::claimedIds>(); });
+        field(8, bonusClaimed, [] { return bot::StartingValue<&PlayerDailyMissionsOnline::bonusClaimed>(); });
+        field(16, tier, [] { return bot::StartingValue<&PlayerDailyMissionsOnline::tier>(); });
         if (ok && (mask & 32)) ok = ReadSyncDictionary(r, progress, full);
       }
       if (!ok) ++unreadable;

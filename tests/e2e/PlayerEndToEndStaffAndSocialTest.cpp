@@ -367,11 +367,16 @@ struct InviteMirror : ShipMirror {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != invite) return;
       net::NetworkReader r(blob);
-      const uint64_t mask = full ? ~uint64_t{0} : r.ReadVarUInt();
+      const uint64_t mask = bot::ReadMask(r, blob, full);
       bool ok = r.ok();
-      if (ok && (mask & 1)) ok = net::Read(r, myCode);
-      if (ok && (mask & 2)) ok = net::Read(r, qualifiedCount);
-      if (ok && (mask & 4)) ok = net::Read(r, pendingCount);
+      // A field a spawn leaves out is at its class's starting value.
+      auto field = [&](uint64_t bit, auto& into, auto starting) {
+        if (ok && (mask & bit)) ok = net::Read(r, into);
+        else if (full) into = starting();
+      };
+      field(1, myCode, [] { return bot::StartingValue<&PlayerInviteOnline::myCode>(); });
+      field(2, qualifiedCount, [] { return bot::StartingValue<&PlayerInviteOnline::qualifiedCount>(); });
+      field(4, pendingCount, [] { return bot::StartingValue<&PlayerInviteOnline::pendingCount>(); });
       if (!ok) ++unreadable;
     });
   }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "net/InterestManagement.h"
+#include "net/NetworkDiagnostics.h"
 #include "net/NetworkServer.h"
 #include "NetRig.h"
 
@@ -243,6 +245,58 @@ TEST(SyncList, ALateObserverGetsTheStateOnceAndTheChangesAfterIt) {
   rig.Step(2);
   EXPECT_EQ(onB->cargo.items(), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(NetRig::On(rig.A(), ship->netId())->cargo.items(), (std::vector<int32_t>{1, 2}));
+}
+
+TEST(SyncVar, ASpawnCarriesOnlyTheFieldsWrittenSinceTheObjectWasMade) {
+  NetRig rig;
+  std::vector<size_t> spawns;
+  OutgoingDiagnostics::For(rig.server).Subscribe([&](const OutgoingMessage& m) {
+    if (m.name.find("Spawn") != std::string_view::npos) spawns.push_back(m.bytes);
+  });
+  rig.sm->StartServer();
+  rig.am->StartClient();
+  rig.Step(6);
+  TestShip* first = rig.ServerShipOf(rig.A());
+  ASSERT_NE(first, nullptr);
+  // Every field of A's ship written and put back: its values are a fresh ship's, but written.
+  first->mapNumber = 5;
+  first->mapLayer = 6;
+  first->playerName = "Someone";
+  first->mapNumber = 0;
+  first->mapLayer = 0;
+  first->playerName = "Player";
+  rig.Step(2);
+  spawns.clear();
+  // B arrives: it is sent A's ship, and B's own fresh ship goes to A and B.
+  rig.bm->StartClient();
+  rig.Step(6);
+  TestShip* second = rig.ServerShipOf(rig.B());
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(spawns.size(), 3u);
+  // The fresh ship's spawns leave out its three fields, whose values a fresh copy already has.
+  NetworkWriter leftOut;
+  Write(leftOut, int32_t{0});
+  Write(leftOut, int32_t{0});
+  Write(leftOut, std::string("Player"));
+  const size_t most = *std::max_element(spawns.begin(), spawns.end());
+  const size_t least = *std::min_element(spawns.begin(), spawns.end());
+  EXPECT_EQ(most - least, leftOut.data().size());
+  EXPECT_EQ(std::count(spawns.begin(), spawns.end(), least), 2);
+  // Every copy holds exactly the server's values.
+  for (TestShip* ship : {first, second})
+    for (NetworkClient* client : {&rig.A(), &rig.B()}) {
+      TestShip* copy = NetRig::On(*client, ship->netId());
+      ASSERT_NE(copy, nullptr);
+      EXPECT_EQ(copy->mapNumber.Value(), ship->mapNumber.Value());
+      EXPECT_EQ(copy->mapLayer.Value(), ship->mapLayer.Value());
+      EXPECT_EQ(copy->playerName.Value(), ship->playerName.Value());
+      EXPECT_EQ(copy->cargo.items(), ship->cargo.items());
+    }
+  // A field written after the spawn comes as a change.
+  second->mapLayer = 3;
+  rig.Step(2);
+  EXPECT_EQ(NetRig::On(rig.A(), second->netId())->mapLayer.Value(), 3);
+  EXPECT_EQ(NetRig::On(rig.B(), second->netId())->mapLayer.Value(), 3);
 }
 
 TEST(SyncDictionary, ChangesReplayWithCallbacks) {

@@ -10,8 +10,13 @@
 //
 // The members must be the behaviour's first fields in declaration order (the order they are
 // sent); fields after the last one named are left unread.
+//
+// A spawn carries only the fields the server wrote since it made the object (after a mask,
+// as a change does; nothing at all when none is written): the others hold the value the
+// class gives them as it is made, and a spawn's read fills those in from a copy made here.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -26,20 +31,44 @@ namespace tdw::bot {
 namespace detail {
 template <class M> struct SyncMember;
 template <class C, class T> struct SyncMember<net::SyncVar<T> C::*> {
+  using Class = C;
   using Value = T;
 };
+template <auto First, auto...> struct FirstMember {
+  using Class = typename SyncMember<decltype(First)>::Class;
+};
 }  // namespace detail
+
+// The mask of what a behaviour's blob carries: a change's, or a spawn's (an empty spawn blob
+// carries nothing).
+inline uint64_t ReadMask(net::NetworkReader& r, std::span<const uint8_t> blob, bool full) {
+  return full && blob.empty() ? 0 : r.ReadVarUInt();
+}
 
 template <auto... Members> struct Fields {
   using Values = std::tuple<std::optional<typename detail::SyncMember<decltype(Members)>::Value>...>;
 
-  // Fills the fields the blob carries (a change leaves the unchanged ones empty); false when
-  // the blob does not read cleanly that far.
+  using Class = typename detail::FirstMember<Members...>::Class;
+
+  // Fills the fields the blob carries (a change leaves the unchanged ones empty; a spawn gives
+  // every one, those it leaves out at the class's starting value); false when the blob does
+  // not read cleanly that far.
   static bool Read(std::span<const uint8_t> blob, bool full, Values& out) {
     net::NetworkReader r(blob);
-    const uint64_t mask = full ? ~uint64_t{0} : r.ReadVarUInt();
+    const uint64_t mask = ReadMask(r, blob, full);
     if (!r.ok()) return false;
+    constexpr uint64_t kNamed = (uint64_t{1} << sizeof...(Members)) - 1;
+    if (full && (mask & kNamed) != kNamed) out = Starting();
     return ReadEach(r, mask, out, std::index_sequence_for<decltype(Members)...>{});
+  }
+
+  // The named fields as the class makes them, before anything writes them.
+  static const Values& Starting() {
+    static const Values values = [] {
+      const auto fresh = std::make_unique<Class>();
+      return Values{std::optional((fresh.get()->*Members).Value())...};
+    }();
+    return values;
   }
 
  private:
@@ -54,6 +83,9 @@ template <auto... Members> struct Fields {
     return (one(std::get<I>(out), I) && ...);
   }
 };
+
+// The value a field starts with in its class (what a spawn that leaves the field out means).
+template <auto Member> const auto& StartingValue() { return *std::get<0>(Fields<Member>::Starting()); }
 
 // Calls fn(behaviourIndex, blob) for each entry of a spawn's or state's payload; false when
 // the payload is malformed.
