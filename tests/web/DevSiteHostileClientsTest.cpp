@@ -139,10 +139,16 @@ TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswe
   };
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   check("while every slow connection is open", true);
-  // Each address keeps at most four, and all of them together half the workers (16).
+  // Each address keeps at most four, and all of them together half the workers (16). The
+  // check's own login and token requests count as late too while a busy machine keeps their
+  // workers from reading them for half a second, and each such one puts one more slow
+  // connection out: at most two more refusals than the slow ones alone make.
   const auto cut = site.GuardStats();
   EXPECT_GT(cut.refusedPerAddress, 0u);
-  EXPECT_EQ(cut.refusedPerAddress + cut.refusedOverall, static_cast<uint64_t>(kAddresses * kPerAddress - 16));
+  const uint64_t refused = cut.refusedPerAddress + cut.refusedOverall;
+  constexpr uint64_t kOverTheirShare = kAddresses * kPerAddress - 16;
+  EXPECT_GE(refused, kOverTheirShare) << "more than 16 slow connections held";
+  EXPECT_LE(refused, kOverTheirShare + 2) << "slow connections put out beyond the check's own two";
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   check("a moment later", true);
 
