@@ -105,6 +105,32 @@ struct BatchMessage {
 // beside it when it is 1..3.
 uint64_t KeyCount(uint64_t count) { return count >= 1 && count <= 3 ? count : 0; }
 uint64_t RecordKey(uint32_t netId, uint64_t count) { return static_cast<uint64_t>(netId) * 4 + KeyCount(count); }
+// A message's first key, seven bits a byte from the lowest, the high bit set on every byte
+// but the last: two bytes up to net id 4095, where the compact form takes three past 571.
+size_t FirstKeySize(uint32_t netId, uint64_t count) {
+  uint64_t v = RecordKey(netId, count);
+  size_t n = 1;
+  for (; v >= 128; v >>= 7) ++n;
+  return n;
+}
+[[gnu::always_inline]] inline uint8_t* PutFirstKey(uint8_t* o, uint32_t netId, uint64_t count) {
+  uint64_t v = RecordKey(netId, count);
+  for (; v >= 128; v >>= 7) *o++ = static_cast<uint8_t>(v | 128);
+  *o++ = static_cast<uint8_t>(v);
+  return o;
+}
+// Reads a first key; false past the end or past the keys' range (a net id's 32 bits and
+// the count's two), or when it is not written the shortest way.
+bool ReadFirstKey(const uint8_t*& p, const uint8_t* end, uint64_t& key) {
+  key = 0;
+  for (int shift = 0; shift < 35; shift += 7) {
+    if (p >= end) return false;
+    const uint8_t b = *p++;
+    key |= static_cast<uint64_t>(b & 127) << shift;
+    if (b < 128) return (b != 0 || shift == 0) && key < (uint64_t{1} << 34);
+  }
+  return false;
+}
 // A step up by d is 2d - 1, down by d is 2d: the near neighbours both take one byte.
 uint64_t StepKey(uint32_t previous, uint32_t netId, uint64_t count) {
   const uint64_t step = netId > previous ? 2 * static_cast<uint64_t>(netId - previous) - 1
@@ -249,8 +275,8 @@ bool EntryMask(const uint8_t* p, const uint8_t* end, uint64_t& mask, size_t& siz
   return o;
 }
 
-[[gnu::always_inline]] inline uint8_t* PutRecord(uint8_t* o, uint64_t key, const BatchMessage& m) {
-  o = PutVarUInt(o, key);
+// The record after its key.
+[[gnu::always_inline]] inline uint8_t* PutRecordBody(uint8_t* o, const BatchMessage& m) {
   if (m.count < 1 || m.count > 3) o = PutVarUInt(o, m.count);
   const uint8_t* p = m.entries.data();
   const uint8_t* const end = p + m.entries.size();
@@ -277,15 +303,31 @@ bool EntryMask(const uint8_t* p, const uint8_t* end, uint64_t& mask, size_t& siz
   }
   return o;
 }
-// The spawn's fields before its payload, in tdw.Spawn's order and forms.
+// The spawn's fields before its payload in a short spawn (see StateBatch.h): the net id, a
+// byte of flags, the template, then the scene id, the height and the turn only when not
+// empty or zero (the floats by their bits: a -0 goes as it is).
+constexpr uint8_t kSpawnLocalPlayer = 1, kSpawnOwner = 2, kSpawnScene = 4, kSpawnHeight = 8, kSpawnTurn = 16;
+uint32_t FloatBits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
 void WriteSpawnHead(NetworkWriter& w, const msg::Spawn& m) {
   Write(w, m.netId);
-  Write(w, m.isLocalPlayer);
-  Write(w, m.isOwner);
-  Write(w, m.prefabId);
-  Write(w, m.sceneId);
-  Write(w, m.position);
-  Write(w, m.rotationZ);
+  const bool height = FloatBits(m.position.z) != 0, turn = FloatBits(m.rotationZ) != 0;
+  w.WriteByte(static_cast<uint8_t>((m.isLocalPlayer ? kSpawnLocalPlayer : 0) | (m.isOwner ? kSpawnOwner : 0) |
+                                   (m.sceneId.empty() ? 0 : kSpawnScene) | (height ? kSpawnHeight : 0) |
+                                   (turn ? kSpawnTurn : 0)));
+  w.WriteVarUInt(m.prefabId.size());
+  w.WriteBytes({reinterpret_cast<const uint8_t*>(m.prefabId.data()), m.prefabId.size()});
+  if (!m.sceneId.empty()) {
+    w.WriteVarUInt(m.sceneId.size());
+    w.WriteBytes({reinterpret_cast<const uint8_t*>(m.sceneId.data()), m.sceneId.size()});
+  }
+  Write(w, m.position.x);
+  Write(w, m.position.y);
+  if (height) Write(w, m.position.z);
+  if (turn) Write(w, m.rotationZ);
 }
 
 // The spawn `whole` (a tdw.Spawn message) in its short form appended to out; false (out as
@@ -345,13 +387,31 @@ bool AppendShortSpawn(std::span<const uint8_t> whole, std::vector<uint8_t>& out)
 bool ReadShortSpawn(std::span<const uint8_t> body, msg::Spawn& spawn) {
   NetworkReader r(body);
   Read(r, spawn.netId);
-  Read(r, spawn.isLocalPlayer);
-  Read(r, spawn.isOwner);
-  Read(r, spawn.prefabId);
-  Read(r, spawn.sceneId);
-  Read(r, spawn.position);
-  Read(r, spawn.rotationZ);
-  if (!r.ok()) return false;
+  const uint8_t flags = r.ReadByte();
+  if (!r.ok() || flags >= 32) return false;
+  spawn.isLocalPlayer = (flags & kSpawnLocalPlayer) != 0;
+  spawn.isOwner = (flags & kSpawnOwner) != 0;
+  // The template's and the scene id's lengths in the compact form.
+  auto text = [&r](std::string& s) {
+    const uint64_t n = r.ReadVarUInt();
+    if (!r.ok() || n > kMaxStringBytes || n > r.remaining()) return false;
+    const auto bytes = r.ReadBytes(static_cast<size_t>(n));
+    s.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return true;
+  };
+  spawn.sceneId.clear();
+  if (!text(spawn.prefabId) || ((flags & kSpawnScene) && (!text(spawn.sceneId) || spawn.sceneId.empty())))
+    return false;
+  Read(r, spawn.position.x);
+  Read(r, spawn.position.y);
+  spawn.position.z = 0;
+  spawn.rotationZ = 0;
+  if (flags & kSpawnHeight) Read(r, spawn.position.z);
+  if (flags & kSpawnTurn) Read(r, spawn.rotationZ);
+  // A zero goes as a flag left clear, never written.
+  if (!r.ok() || ((flags & kSpawnHeight) && FloatBits(spawn.position.z) == 0) ||
+      ((flags & kSpawnTurn) && FloatBits(spawn.rotationZ) == 0))
+    return false;
   const uint64_t slots = r.ReadVarUInt();
   if (!r.ok() || slots > 256) return false;
   const size_t bitmap = static_cast<size_t>((slots + 7) / 8);
@@ -392,11 +452,10 @@ size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t previ
   const uint8_t* p = body.data() + at;
   const uint8_t* const end = body.data() + body.size();
   uint64_t key = 0, count = 0;
-  if (!ReadCompact(p, end, key)) return 0;
   if (at == 0) {
-    if (key / 4 > UINT32_MAX) return 0;
+    if (!ReadFirstKey(p, end, key)) return 0;
     netId = static_cast<uint32_t>(key / 4);
-  } else if (!FromStep(previous, key / 4, netId)) {
+  } else if (!ReadCompact(p, end, key) || !FromStep(previous, key / 4, netId)) {
     return 0;
   }
   count = key % 4;
@@ -494,7 +553,7 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
   // every run is already in net id order are found on the way.
   bool gain = false, anySpawn = false, inOrder = true;
   auto aloneShorter = [](const BatchMessage& m) {
-    return 4 + CompactSize(RecordKey(m.netId, m.count)) + m.record < m.whole.size();
+    return 4 + FirstKeySize(m.netId, m.count) + m.record < m.whole.size();
   };
   const uint8_t* p = batch.data();
   const uint8_t* const end = batch.data() + batch.size();
@@ -571,7 +630,7 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
     if (first.shortSize != 0) {
       total += CompactSize(first.shortSize) + first.shortSize;
     } else if (first.record != 0) {
-      body = CompactSize(RecordKey(first.netId, first.count)) + first.record;
+      body = FirstKeySize(first.netId, first.count) + first.record;
       while (runEnd < count && at(runEnd).record != 0) {
         const BatchMessage& m = at(runEnd);
         const size_t next = CompactSize(StepKey(at(runEnd - 1).netId, m.netId, m.count)) + m.record;
@@ -586,6 +645,9 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
     groups.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(runEnd), body});
     i = runEnd;
   }
+  // A merged message that ends the batch goes as its body alone after a length of 0.
+  const bool lastBare = !groups.empty() && groups.back().body != 0;
+  if (lastBare) total -= CompactSize(4 + groups.back().body) + 4 - 1;
   out.resize(total);
   uint8_t* o = out.data();
   for (const OutMessage& g : groups) {
@@ -597,11 +659,15 @@ bool MergeStateRuns(std::span<const uint8_t> batch, size_t maxMessageSize, std::
       o = PutVarUInt(o, first.whole.size());
       o = PutBytes(o, first.whole.data(), first.whole.size());
     } else {
-      o = PutVarUInt(o, 4 + g.body);
-      for (int b = 0; b < 4; ++b) *o++ = static_cast<uint8_t>(kEntityStates >> (8 * b));
-      o = PutRecord(o, RecordKey(first.netId, first.count), first);
+      if (lastBare && &g == &groups.back()) {
+        *o++ = 0;
+      } else {
+        o = PutVarUInt(o, 4 + g.body);
+        for (int b = 0; b < 4; ++b) *o++ = static_cast<uint8_t>(kEntityStates >> (8 * b));
+      }
+      o = PutRecordBody(PutFirstKey(o, first.netId, first.count), first);
       for (size_t k = g.first + 1; k < g.end; ++k)
-        o = PutRecord(o, StepKey(at(k - 1).netId, at(k).netId, at(k).count), at(k));
+        o = PutRecordBody(PutVarUInt(o, StepKey(at(k - 1).netId, at(k).netId, at(k).count)), at(k));
     }
   }
   return true;
@@ -707,7 +773,28 @@ bool ForEachMessage(std::span<const uint8_t> packet, size_t maxMessageSize,
   NetworkReader r(packet);
   while (r.ok() && !r.AtEnd()) {
     uint64_t n = r.ReadVarUInt();
-    if (!r.ok() || n == 0 || n > maxMessageSize || n > r.remaining()) return false;
+    if (!r.ok()) return false;
+    if (n == 0) {
+      // A tdw.EntityStates message's body to the packet's end, its type id left out (see
+      // StateBatch.h): handed on whole, type id first. A handler may take another packet
+      // apart before it returns (a host's own client), so the kept room is used by the
+      // outermost call only.
+      const size_t body = r.remaining();
+      if (body == 0 || body > maxMessageSize || 4 + body > maxMessageSize) return false;
+      thread_local std::vector<uint8_t> kept;
+      thread_local int depth = 0;
+      std::vector<uint8_t> nested;
+      std::vector<uint8_t>& whole = depth == 0 ? kept : nested;
+      whole.resize(4 + body);
+      for (int b = 0; b < 4; ++b) whole[b] = static_cast<uint8_t>(kEntityStates >> (8 * b));
+      const auto bytes = r.ReadBytes(body);
+      std::memcpy(whole.data() + 4, bytes.data(), body);
+      ++depth;
+      fn(std::span<const uint8_t>(whole));
+      --depth;
+      return true;
+    }
+    if (n > maxMessageSize || n > r.remaining()) return false;
     auto msg = r.ReadBytes(static_cast<size_t>(n));
     if (!fn(msg)) return true;  // the handler stopped (its connection went away)
   }

@@ -7,10 +7,12 @@
 // message: the type id once, then one record an update to the message's end, the run's
 // updates in net id order (an object's own keep theirs). A record is the update's entries in
 // fewer bytes:
-//   key (compact): n * 4 + c, where c = 1..3 is the entries' count (c = 0: the count follows,
-//                  compact); n is the net id in a message's first record and, in every later
-//                  one, its step from the record before: 2d - 1 for d up, 2d for d down (a
-//                  peer's updates follow the send pass's order, where near ids sit together)
+//   key:           n * 4 + c, where c = 1..3 is the entries' count (c = 0: the count follows,
+//                  compact); n is the net id in a message's first record, its key seven bits
+//                  a byte from the lowest, the high bit set on all but the last (two bytes up
+//                  to net id 4095), and in every later one (compact) its step from the record
+//                  before: 2d - 1 for d up, 2d for d down (a peer's updates follow the send
+//                  pass's order, where near ids sit together)
 //   each entry:    for an index up to 14: one byte index * 16 + length when the bytes are
 //                  at most 15 long, else 240 + index and the length (compact); for a larger
 //                  index: 255, the index byte and the length; then the bytes: the change
@@ -20,10 +22,15 @@
 // An update's entries each begin with their mask (NetworkBehaviour writes a change so); one
 // that does not, or whose mask is not written the shortest way, is not merged. A record
 // holds what the update's payload held; readers get it back in that form. Every other
-// message keeps its place: a run ends at it.
+// message keeps its place: a run ends at it. A merged message that ends its batch (as the
+// frame's updates mostly do) goes without its type id and length: a length of 0, then its
+// body to the packet's end (ForEachMessage hands it on with its type id).
 //
 // A spawn (tdw.Spawn) goes in the same pass as tdw.SpawnShort when that is shorter: the
-// spawn's fields up to its payload as tdw.Spawn writes them, then its payload with the
+// spawn's fields up to its payload (the net id; a byte of flags: 1 the local player, 2 the
+// owner, 4 a scene id, 8 a height, 16 a turn; the template's name, its length compact; the
+// scene id so, when there is one; the position's x and y, then its height and the turn
+// when their bits are not all zero), then its payload with the
 // behaviours' framing in fewer bytes (a spawn lists most of an object's behaviours, many
 // of them with nothing to send): the slots (compact: the largest behaviour index + 1, 0 for
 // none), a bitmap of the slots present, a bitmap of those with bytes (a byte for eight

@@ -32,6 +32,10 @@ Bytes RawStateMessage(uint32_t netId, Bytes payload) {
   return EncodeMessage(msg::EntityState{netId, std::move(payload)});
 }
 Bytes OtherMessage(uint32_t netId) { return EncodeMessage(msg::ObjectDestroy{netId}); }
+uint32_t TypeId(std::span<const uint8_t> m) {
+  NetworkReader r(m);
+  return r.ReadUInt32Fixed();
+}
 
 Bytes Batch(const std::vector<Bytes>& messages) {
   NetworkWriter w;
@@ -166,11 +170,17 @@ TEST(StateBatch, AMergedMessageWithABadRecordIsRefusedAndAnEmptyOneToo) {
     cut.insert(cut.end(), b.begin(), b.end());
     EXPECT_EQ(count(cut), (std::pair{false, 1})) << testing::PrintToString(b);
   }
-  // A step up past the largest net id.
-  NetworkWriter top;
-  top.WriteVarUInt(uint64_t{UINT32_MAX} * 4 + 1);
-  top.WriteBytes(Bytes{0x21, 0x01, 0x05, 0x21, 0x01});
-  EXPECT_EQ(count(top.buffer()), (std::pair{false, 1}));
+  // A step up past the largest net id (the first key, seven bits a byte: UINT32_MAX * 4 + 1).
+  const Bytes top = {0xFD, 0xFF, 0xFF, 0xFF, 0x3F, 0x21, 0x01, 0x05, 0x21, 0x01};
+  EXPECT_EQ(count(top), (std::pair{false, 1}));
+  // First keys that do not read: cut, not written the shortest way, past a net id's range.
+  const std::vector<Bytes> badFirst = {
+      {0x85},
+      {0x85, 0x00, 0x23, 7, 7, 7},
+      {0xFD, 0xFF, 0xFF, 0xFF, 0x40, 0x21, 0x01},
+      {0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 0x21, 0x01},
+  };
+  for (const Bytes& b : badFirst) EXPECT_EQ(count(b), (std::pair{false, 0})) << testing::PrintToString(b);
 }
 
 TEST(StateBatch, AMergedRecordGivesBackTheUpdateItWasMadeFromAndItsOwnSize) {
@@ -283,8 +293,82 @@ TEST(StateBatch, ARunGoesInNetIdOrderAndASailingShipsPositionTakesThreeBytesBesi
   // The runs are sorted each on its own; another message between them keeps its place.
   EXPECT_EQ(read, (std::vector<std::string>{"972:1", "1001:1", "1003:1", "1030:2", "1030:3", "other", "999:1",
                                             "1000:1"}));
-  // A message's first key is its net id (972 * 4 + 1: three bytes).
-  EXPECT_EQ(sizes, (std::vector<size_t>{13, 11, 11, 11, 11, 13, 11}));
+  // A message's first key is its net id (972 * 4 + 1: two bytes of seven bits).
+  EXPECT_EQ(sizes, (std::vector<size_t>{12, 11, 11, 11, 11, 12, 11}));
+}
+
+TEST(StateBatch, AMergedMessageThatEndsItsBatchGoesWithoutItsTypeIdAndLength) {
+  struct Case {
+    std::vector<Bytes> batch;
+    std::vector<std::string> read;
+    bool bare;  // the last message goes as a length of 0 and its body
+  };
+  const std::vector<Case> cases = {
+      {{StateMessage(1, 3), StateMessage(2, 4)}, {"states 1:3 2:4"}, true},
+      {{OtherMessage(9), StateMessage(1, 3), StateMessage(2, 4)}, {"other", "states 1:3 2:4"}, true},
+      {{StateMessage(1, 3), StateMessage(2, 4), OtherMessage(9)}, {"states 1:3 2:4", "other"}, false},
+      {{StateMessage(1, 3), OtherMessage(9), StateMessage(3, 1), StateMessage(4000, 2)},
+       {"states 1:3", "other", "states 3:1 4000:2"},
+       true},
+      {{StateMessage(700, 5)}, {"states 700:5"}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string what = testing::PrintToString(c.read);
+    Bytes out;
+    ASSERT_TRUE(MergeStateRuns(Batch(c.batch), 1 << 20, out)) << what;
+    EXPECT_EQ(Read(out), c.read) << what;
+    // The messages' framing as it lies in the batch: the last one's length, and the size the
+    // batch would have with every message framed with its type id.
+    size_t at = 0, lastAt = 0, framed = 0;
+    NetworkReader r(out);
+    while (!r.AtEnd()) {
+      lastAt = r.position();
+      const uint64_t n = r.ReadVarUInt();
+      ASSERT_TRUE(r.ok()) << what;
+      if (n == 0) break;
+      r.ReadBytes(static_cast<size_t>(n));
+      ++at;
+    }
+    ForEachMessage(out, 1 << 20, [&](std::span<const uint8_t> m) {
+      NetworkWriter len;
+      len.WriteVarUInt(m.size());
+      framed += len.data().size() + m.size();
+      return true;
+    });
+    EXPECT_EQ(out[lastAt] == 0, c.bare) << what;
+    if (c.bare) {
+      EXPECT_EQ(at, c.read.size() - 1) << what;
+      const size_t body = out.size() - lastAt - 1;
+      NetworkWriter len;
+      len.WriteVarUInt(4 + body);
+      EXPECT_EQ(out.size(), framed - len.data().size() - 4 + 1) << what;
+    } else {
+      EXPECT_EQ(out.size(), framed) << what;
+    }
+  }
+  // A bare message is refused empty or past the size limit; one read inside another's
+  // handler (a host's own client) leaves the outer one's bytes as they were.
+  auto bare = [](Bytes body) {
+    body.insert(body.begin(), 0);
+    return body;
+  };
+  auto none = [](std::span<const uint8_t>) { return true; };
+  EXPECT_FALSE(ForEachMessage(Bytes{0x00}, 100, none));
+  EXPECT_FALSE(ForEachMessage(bare(Bytes(97, 1)), 100, none));
+  EXPECT_TRUE(ForEachMessage(bare(Bytes(96, 1)), 100, none));
+  const Bytes outer = bare({0x05, 0x23, 7, 7, 7}), inner = bare({0x09, 0x21, 1});
+  std::vector<std::string> seen;
+  EXPECT_TRUE(ForEachMessage(outer, 100, [&](std::span<const uint8_t> m) {
+    EXPECT_TRUE(ForEachMessage(inner, 100, [&](std::span<const uint8_t> n) {
+      seen.push_back(testing::PrintToString(Bytes(n.begin() + 4, n.end())));
+      return true;
+    }));
+    EXPECT_EQ(TypeId(m), MessageId<msg::EntityStatesTag>());
+    seen.push_back(testing::PrintToString(Bytes(m.begin() + 4, m.end())));
+    return true;
+  }));
+  EXPECT_EQ(seen, (std::vector<std::string>{testing::PrintToString(Bytes{0x09, 0x21, 1}),
+                                            testing::PrintToString(Bytes{0x05, 0x23, 7, 7, 7})}));
 }
 
 // Runs in every order the merge sorts by its own way: nearly in order, short and out of order
@@ -384,6 +468,11 @@ Bytes SpawnPayload(const std::vector<std::pair<uint8_t, size_t>>& entries) {
   }
   return w.buffer();
 }
+msg::Spawn Placed(msg::Spawn s, engine::Vec3 position, float rotationZ) {
+  s.position = position;
+  s.rotationZ = rotationZ;
+  return s;
+}
 msg::Spawn MakeSpawn(uint32_t netId, Bytes payload, std::string prefab = "Player") {
   msg::Spawn s;
   s.netId = netId;
@@ -418,6 +507,9 @@ TEST(StateBatch, ASpawnGoesShortAndGivesBackTheSpawnItWasMadeFrom) {
       {"one behaviour twice", MakeSpawn(12, SpawnPayload({{3, 1}, {3, 1}, {4, 1}, {5, 1}})), false},
       {"a payload that does not read", MakeSpawn(13, Bytes{4, 0, 1, 7, 1, 0, 2, 0}), false},
       {"a length not written the short way", MakeSpawn(14, Bytes{3, 0, 241, 0, 1, 0, 2, 0}), false},
+      {"a height and no turn", Placed(MakeSpawn(16, SpawnPayload({{0, 2}})), {3, 4, 5}, 0), true},
+      {"a height and a turn of -0", Placed(MakeSpawn(17, SpawnPayload({{0, 2}})), {3, 4, -0.0f}, -0.0f), true},
+      {"a long template name", MakeSpawn(18, SpawnPayload({{0, 2}}), std::string(300, 'p')), true},
   };
   std::vector<Bytes> messages;
   for (const Case& c : cases) messages.push_back(EncodeMessage(c.spawn));
@@ -454,25 +546,30 @@ TEST(StateBatch, ASpawnGoesShortAndGivesBackTheSpawnItWasMadeFrom) {
   });
   EXPECT_EQ(k, cases.size() + 1);
   // The player's spawn loses most of its framing: two bytes a behaviour and the payload's
-  // length become the bitmaps' sixteen bytes and a length for each with bytes.
+  // length become the bitmaps' sixteen bytes and a length for each with bytes; before them
+  // the two flags become a byte, the empty scene id's two bytes and the zero height's four
+  // are left out, and the template's length takes one byte of two.
   const Bytes player = EncodeMessage(cases[0].spawn);
   Bytes alone;
   ASSERT_TRUE(MergeStateRuns(Batch({player}), 1 << 20, alone));
-  EXPECT_EQ(player.size() - (alone.size() - 1), 60u * 2 + 1 + 1 - (1 + 8 + 8 + 20));
+  EXPECT_EQ(player.size() - (alone.size() - 1), 60u * 2 + 1 + 1 - (1 + 8 + 8 + 20) + (1 + 2 + 4 + 1));
 }
 
 TEST(StateBatch, AShortSpawnThatDoesNotReadIsRefused) {
-  // Net id 5, no flags, prefab "P", no scene id, the position and facing, then the payload.
-  NetworkWriter head;
-  head.WriteVarUInt(5);
-  head.WriteBool(false);
-  head.WriteBool(false);
-  head.WriteString(std::string_view("P"));
-  head.WriteString(std::string_view(""));
-  head.WriteVector3({0, 0, 0});
-  head.WriteFloat(0);
-  auto body = [&](Bytes tail) {
-    Bytes b = head.buffer();
+  // Net id 5, no flags, prefab "P", no scene id, the position's x and y, then the payload.
+  auto headed = [](Bytes flagsOn) {
+    NetworkWriter head;
+    head.WriteVarUInt(5);
+    head.WriteBytes(flagsOn);
+    head.WriteVarUInt(1);
+    head.WriteByte('P');
+    head.WriteFloat(1);
+    head.WriteFloat(2);
+    return head.buffer();
+  };
+  const Bytes plain = headed({0});
+  auto body = [&](Bytes tail, const Bytes& head = {}) {
+    Bytes b = head.empty() ? plain : head;
     b.insert(b.end(), tail.begin(), tail.end());
     return b;
   };
@@ -494,6 +591,36 @@ TEST(StateBatch, AShortSpawnThatDoesNotReadIsRefused) {
   };
   for (const auto& [what, tail] : bad) EXPECT_FALSE(ReadShortSpawn(body(tail), s)) << what;
   EXPECT_FALSE(ReadShortSpawn(Bytes{5, 0}, s));
+  // Heads that do not read: a flag of none, a scene id flagged and empty, a height or a turn
+  // flagged and zero, a template's name past the bytes.
+  const std::vector<std::pair<const char*, Bytes>> badHeads = {
+      {"an unknown flag", headed({32})},
+      {"an empty scene id", [] {
+         Bytes b = {5, 4, 1, 'P', 0};
+         for (int i = 0; i < 8; ++i) b.push_back(0);
+         return b;
+       }()},
+      {"a zero height", [] {
+         Bytes b = {5, 8, 1, 'P'};
+         for (int i = 0; i < 12; ++i) b.push_back(0);
+         return b;
+       }()},
+      {"a zero turn", [] {
+         Bytes b = {5, 16, 1, 'P'};
+         for (int i = 0; i < 12; ++i) b.push_back(0);
+         return b;
+       }()},
+      {"a name past the bytes", {5, 0, 9, 'P'}},
+  };
+  for (const auto& [what, head] : badHeads) EXPECT_FALSE(ReadShortSpawn(body({0}, head), s)) << what;
+  // The same heads with the flagged fields there read.
+  Bytes scene = {5, 4, 1, 'P', 1, 'S'};
+  for (int i = 0; i < 8; ++i) scene.push_back(0);
+  ASSERT_TRUE(ReadShortSpawn(body({0}, scene), s));
+  EXPECT_EQ(s.sceneId, "S");
+  EXPECT_TRUE(s.prefabId == "P" && !s.isOwner && !s.isLocalPlayer);
+  ASSERT_TRUE(ReadShortSpawn(body({0}, headed({3})), s));
+  EXPECT_TRUE(s.isOwner && s.isLocalPlayer && s.position.x == 1 && s.position.y == 2 && s.position.z == 0);
 }
 
 }  // namespace tdw::net::test

@@ -18,6 +18,8 @@ constexpr uint32_t kRpc = net::MessageId<net::msg::RpcTag>();
 constexpr uint32_t kCommand = net::MessageId<net::msg::CommandTag>();
 constexpr double kPingInterval = 2.0;  // as the client's clock sync
 constexpr size_t kMaxMessage = net::NetworkLimits{}.maxMessageSize;
+// Whether the message being read carried its type id on the wire (set per message).
+thread_local bool tTypeIdOnWire = true;
 
 template <class T> net::NetworkWriter Encoded(const T& m) {
   net::NetworkWriter w;
@@ -111,6 +113,9 @@ void BotClient::OnPacket(std::span<const uint8_t> packet, double now, BotCounter
   counters.bytes += packet.size();
   if (packetSizes_.size() < packetSizeLimit_) packetSizes_.push_back(static_cast<uint32_t>(packet.size()));
   bool framed = net::ForEachMessage(packet, kMaxMessage, [&](std::span<const uint8_t> m) {
+    // A merged message that ends its packet leaves its type id out on the wire; the reader
+    // hands it on rebuilt, outside the packet's bytes.
+    tTypeIdOnWire = m.data() >= packet.data() && m.data() < packet.data() + packet.size();
     OnMessage(m, now, counters, listener);
     return true;
   });
@@ -144,9 +149,9 @@ void BotClient::OnMessage(std::span<const uint8_t> message, double now, BotCount
     }
     OnState(m, message.size(), now, counters, listener);
   } else if (id == kEntityStates) {
-    // A run of updates in one message: its type id counts with the first.
+    // A run of updates in one message: its type id, when it was sent, counts with the first.
     net::msg::EntityState m;
-    size_t first = 4;
+    size_t first = tTypeIdOnWire ? 4 : 0;
     const bool read =
         net::ForEachMergedState(message.subspan(4), [&](uint32_t netId, std::span<const uint8_t> payload, size_t wire) {
           m.netId = netId;
