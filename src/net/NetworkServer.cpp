@@ -16,6 +16,7 @@
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
+#include "net/StateBatch.h"
 
 namespace tdw::net {
 
@@ -143,7 +144,7 @@ void ReportPacket(engine::World* world, const NetworkServer& server, std::span<c
           }
       }
     }
-    tap->Report(name, m.size(), 1);
+    tap->Report(name, TypeIdOnWire(packet, m) ? m.size() : m.size() - 4, 1);  // as sent
     return true;
   });
 }

@@ -73,6 +73,14 @@ size_t ReadMergedRecord(std::span<const uint8_t> body, size_t at, uint32_t previ
 // made from; false when it does not read to its end.
 bool ReadShortSpawn(std::span<const uint8_t> body, msg::Spawn& spawn);
 
+// Whether a message ForEachMessage handed on carried its type id in the packet: a merged
+// message that ended its packet is handed on rebuilt, outside the packet's bytes, and its
+// 4-byte type id was never sent.
+inline bool TypeIdOnWire(std::span<const uint8_t> packet, std::span<const uint8_t> message) {
+  const auto at = reinterpret_cast<uintptr_t>(message.data()), begin = reinterpret_cast<uintptr_t>(packet.data());
+  return at >= begin && at < begin + packet.size();
+}
+
 // Reads the records of a tdw.EntityStates message (`body`: what follows its type id);
 // fn(netId, payload) returns false to stop, the payload as tdw.EntityState carries it (valid
 // during the call). fn may take the record's own size on the wire as a third argument.

@@ -113,9 +113,7 @@ void BotClient::OnPacket(std::span<const uint8_t> packet, double now, BotCounter
   counters.bytes += packet.size();
   if (packetSizes_.size() < packetSizeLimit_) packetSizes_.push_back(static_cast<uint32_t>(packet.size()));
   bool framed = net::ForEachMessage(packet, kMaxMessage, [&](std::span<const uint8_t> m) {
-    // A merged message that ends its packet leaves its type id out on the wire; the reader
-    // hands it on rebuilt, outside the packet's bytes.
-    tTypeIdOnWire = m.data() >= packet.data() && m.data() < packet.data() + packet.size();
+    tTypeIdOnWire = net::TypeIdOnWire(packet, m);
     OnMessage(m, now, counters, listener);
     return true;
   });
