@@ -99,17 +99,6 @@ struct BatchMessage {
   size_t record = 0;  // 0: not mergeable (a mergeable one's count or entries take a byte)
   // A spawn's short form, when shorter: where it sits in the pass's spawn scratch.
   size_t shortAt = 0, shortSize = 0;
-  // The first entries as the walk read them, for the record's write (an update of at most
-  // kKnownEntries entries is written from these alone).
-  struct Entry {
-    const uint8_t* fields;  // after the mask
-    uint64_t mask;
-    uint32_t fieldBytes;
-    uint32_t bytes;  // in the record: the mask in its short form and the fields
-    uint8_t index;
-  };
-  static constexpr uint32_t kKnownEntries = 3;
-  Entry known[kKnownEntries];
 };
 
 // The record's key: the net id, or its step from the record before, with the entries' count
@@ -255,8 +244,6 @@ bool EntryMask(const uint8_t* p, const uint8_t* end, uint64_t& mask, size_t& siz
     size_t maskBytes = 0;
     if (!EntryMask(p, p + n, mask, maskBytes)) return;
     const uint64_t bytes = n - maskBytes + MaskSize(mask);
-    if (i < BatchMessage::kKnownEntries)
-      m.known[i] = {p + maskBytes, mask, static_cast<uint32_t>(n - maskBytes), static_cast<uint32_t>(bytes), index};
     p += n;
     record += (EntryFitsOneByte(index, bytes) ? 1 : (index <= 14 ? 1 : 2) + CompactSize(bytes)) + bytes;
   }
@@ -289,31 +276,8 @@ bool EntryMask(const uint8_t* p, const uint8_t* end, uint64_t& mask, size_t& siz
 }
 
 // The record after its key.
-[[gnu::always_inline]] inline uint8_t* PutEntryHead(uint8_t* o, uint8_t index, uint64_t bytes) {
-  if (EntryFitsOneByte(index, bytes)) {
-    *o++ = static_cast<uint8_t>(index * 16 + bytes);
-  } else if (index <= 14) {
-    *o++ = static_cast<uint8_t>(kEntryIndexed + index);
-    o = PutVarUInt(o, bytes);
-  } else {
-    *o++ = kEntryEscape;
-    *o++ = index;
-    o = PutVarUInt(o, bytes);
-  }
-  return o;
-}
 [[gnu::always_inline]] inline uint8_t* PutRecordBody(uint8_t* o, const BatchMessage& m) {
-  if (m.count <= BatchMessage::kKnownEntries) {
-    for (uint32_t i = 0; i < m.count; ++i) {
-      const BatchMessage::Entry& e = m.known[i];
-      o = PutEntryHead(o, e.index, e.bytes);
-      o = PutMask(o, e.mask);
-      o = PutBytes(o, e.fields, e.fieldBytes);
-    }
-    if (m.count == 0) *o++ = 0;
-    return o;
-  }
-  o = PutVarUInt(o, m.count);
+  if (m.count < 1 || m.count > 3) o = PutVarUInt(o, m.count);
   const uint8_t* p = m.entries.data();
   const uint8_t* const end = p + m.entries.size();
   for (uint32_t i = 0; i < m.count; ++i) {
@@ -322,7 +286,17 @@ bool EntryMask(const uint8_t* p, const uint8_t* end, uint64_t& mask, size_t& siz
     size_t maskBytes = 0;
     ReadCompact(p, end, n);
     EntryMask(p, p + n, mask, maskBytes);
-    o = PutEntryHead(o, index, n - maskBytes + MaskSize(mask));
+    const uint64_t bytes = n - maskBytes + MaskSize(mask);
+    if (EntryFitsOneByte(index, bytes)) {
+      *o++ = static_cast<uint8_t>(index * 16 + bytes);
+    } else if (index <= 14) {
+      *o++ = static_cast<uint8_t>(kEntryIndexed + index);
+      o = PutVarUInt(o, bytes);
+    } else {
+      *o++ = kEntryEscape;
+      *o++ = index;
+      o = PutVarUInt(o, bytes);
+    }
     o = PutMask(o, mask);
     o = PutBytes(o, p + maskBytes, n - maskBytes);
     p += n;
