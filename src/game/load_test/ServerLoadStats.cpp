@@ -2,10 +2,15 @@
 
 #include <fmt/format.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
 
 #include "engine/Log.h"
@@ -26,6 +31,44 @@ std::string HistogramText(const std::vector<std::pair<uint32_t, uint32_t>>& h) {
     out += fmt::format("{}:{}", bucket, frames);
   }
   return out.empty() ? "-" : out;
+}
+
+// The allocator's own account, for telling a growing live heap from free room the allocator
+// keeps: the totals (in use, free, the top chunk, mapped apart) and, per arena, its size from
+// the system and the free bytes in its bins. Arena 0 is the main thread's; the others are the
+// threads' arenas in the order those threads first allocated.
+std::string AllocatorLine() {
+#if defined(__GLIBC__)
+  const struct mallinfo2 m = mallinfo2();
+  std::string out = fmt::format("[LoadTest] allocator: in use {} KiB, free {} KiB (top {} KiB), arenas {} KiB, mapped {} KiB in {}",
+                                m.uordblks / 1024, m.fordblks / 1024, m.keepcost / 1024, m.arena / 1024,
+                                m.hblkhd / 1024, m.hblks);
+  char* buf = nullptr;
+  size_t len = 0;
+  std::FILE* f = open_memstream(&buf, &len);
+  if (!f) return out;
+  malloc_info(0, f);
+  std::fclose(f);
+  // Per heap: <heap nr="N"> ... <total type="rest" count="C" size="S"/> ... <system type="current" size="S"/>
+  const char* p = buf;
+  out += "; per arena (system KiB / free KiB in chunks):";
+  while ((p = std::strstr(p, "<heap nr=\"")) != nullptr) {
+    const int nr = std::atoi(p + 10);
+    const char* end = std::strstr(p, "</heap>");
+    if (!end) break;
+    unsigned long long restCount = 0, restSize = 0, current = 0;
+    if (const char* r = std::strstr(p, "<total type=\"rest\""); r && r < end)
+      std::sscanf(r, "<total type=\"rest\" count=\"%llu\" size=\"%llu\"", &restCount, &restSize);
+    if (const char* c = std::strstr(p, "<system type=\"current\""); c && c < end)
+      std::sscanf(c, "<system type=\"current\" size=\"%llu\"", &current);
+    out += fmt::format(" {}:{}/{}({})", nr, current / 1024, restSize / 1024, restCount);
+    p = end;
+  }
+  std::free(buf);
+  return out;
+#else
+  return {};
+#endif
 }
 
 // "b:c,b:c" or "-"; false on anything else.
@@ -128,6 +171,8 @@ void ServerLoadStats::Begin(engine::World& world) {
   begun_ = true;
   intervalStart_ = world.time().unscaledTime;
   frameMs_.reserve(1024);
+  const char* allocator = std::getenv("TDW_ALLOCATOR_FIGURES");
+  allocatorFigures_ = allocator && std::strcmp(allocator, "1") == 0;
 }
 
 uint64_t ServerLoadStats::ResidentKb() {
@@ -183,6 +228,10 @@ void ServerLoadStats::OnFrame(engine::World& world) {
     s.queuedKb = queued / 1024;
   }
   engine::Log::Info("{}", s.Line());
+  if (allocatorFigures_ && ++intervalsSinceAllocator_ >= 6) {
+    intervalsSinceAllocator_ = 0;
+    engine::Log::Info("{}", AllocatorLine());
+  }
 
   last_ = t;
   frameMs_.clear();

@@ -90,6 +90,9 @@ class ServerLoadStats {
   std::vector<double> frameMs_;
   double intervalStart_ = 0;
   net::TransportStats last_;
+  // With TDW_ALLOCATOR_FIGURES=1 in the environment, the allocator's account every six intervals.
+  bool allocatorFigures_ = false;
+  int intervalsSinceAllocator_ = 0;
 };
 
 }  // namespace tdw
