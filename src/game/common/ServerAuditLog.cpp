@@ -254,8 +254,7 @@ void ServerAuditLog::Service::Record(std::string_view kind, AuditSeverity severi
     std::lock_guard lock(gate_);
     e.id = nextId_++;
     AppendJsonLine(pending_, e);
-    ring_.push_back(std::move(e));
-    while (ring_.size() > RingCapacity) ring_.pop_front();
+    RingPush(e);
     ++pendingCount_;
     if (pendingCount_ >= FlushEveryEvents ||
         std::chrono::duration<double>(now - lastFlushUtc_).count() >= FlushEverySeconds)
@@ -263,6 +262,44 @@ void ServerAuditLog::Service::Record(std::string_view kind, AuditSeverity severi
   } catch (...) {
     // Recording never fails its caller.
   }
+}
+
+namespace {
+
+// Assigns into the slot's own string, so its room is kept when the new text fits.
+void AssignText(std::optional<std::string>& slot, const std::optional<std::string>& text) {
+  if (!text) slot.reset();
+  else if (slot) slot->assign(*text);
+  else slot.emplace(*text);
+}
+
+}  // namespace
+
+void ServerAuditLog::Service::RingPush(const Entry& e) {
+  // The whole room at once: a ring that is full on any busy server, taken before its server
+  // warms rather than entry by entry over the first 20000 events.
+  if (ring_.empty()) ring_.resize(RingCapacity);
+  size_t slot;
+  if (ringCount_ < RingCapacity) {
+    slot = (ringHead_ + ringCount_) % RingCapacity;
+    ++ringCount_;
+  } else {
+    slot = ringHead_;
+    ringHead_ = (ringHead_ + 1) % RingCapacity;
+  }
+  Entry& s = ring_[slot];
+  s.id = e.id;
+  s.unixMs = e.unixMs;
+  s.kind.assign(e.kind);
+  s.severity = e.severity;
+  s.accountId = e.accountId;
+  AssignText(s.playerName, e.playerName);
+  AssignText(s.actor, e.actor);
+  AssignText(s.message, e.message);
+  s.category.assign(e.category);
+  AssignText(s.dataJson, e.dataJson);
+  AssignText(s.unit, e.unit);
+  s.delta = e.delta;
 }
 
 void ServerAuditLog::Service::HandOffLocked() {
@@ -424,7 +461,7 @@ std::string ServerAuditLog::Service::DiskStatusJson() const {
   size_t ring = 0;
   {
     std::lock_guard lock(gate_);
-    ring = ring_.size();
+    ring = ringCount_;
   }
   return fmt::format(R"({{"ring":{},"ringCapacity":{},"queued":{},"dropped":{},"diskOk":{},"writtenMB":{},"lastWriteMs":{}}})",
                      ring, RingCapacity, queued, droppedChunks_.load(), DiskOk() ? "true" : "false",

@@ -1,7 +1,10 @@
 #pragma once
 // The server's audit log: dotted events ("player.login", "save.rollback_blocked") with a
 // severity, the account concerned and a short message. Each event gets an id and a UTC
-// time, joins an in-memory ring of the latest 20000 (the console's live view) and becomes
+// time, joins an in-memory ring of the latest 20000 (the console's live view: its room is
+// taken whole with the first event and each slot's texts keep their room when a newer event
+// takes the slot, so a busy server's ring stops growing once its texts have met their
+// longest, instead of growing entry by entry for the first 20000 events) and becomes
 // one JSON line appended, in batches, to "audit/audit-<UTC date>.jsonl" by the
 // "AuditLogWriter" thread. A failing disk pauses writing for 60 s instead of slowing the
 // game; nothing is ever thrown into the caller.
@@ -192,8 +195,15 @@ class ServerAuditLog {
 
     std::atomic<engine::World*> world_{nullptr};
 
+    // The ring's slot for the i-th oldest entry held.
+    const Entry& RingAt(size_t i) const { return ring_[(ringHead_ + i) % RingCapacity]; }
+    // Copies e into the ring's next slot (the oldest once full), keeping that slot's texts' room.
+    void RingPush(const Entry& e);
+
     mutable std::mutex gate_;
-    std::deque<Entry> ring_;
+    std::vector<Entry> ring_;  // RingCapacity slots once the first event came
+    size_t ringHead_ = 0;      // the oldest entry's slot
+    size_t ringCount_ = 0;
     std::string pending_;
     int64_t nextId_ = 1;
     int pendingCount_ = 0;

@@ -351,8 +351,8 @@ std::vector<ServerAuditLog::Entry> ServerAuditLog::Service::Latest(int limit, co
   limit = ClampLimit(limit, 500);
   std::vector<Entry> out;
   std::lock_guard lock(gate_);
-  for (auto it = ring_.rbegin(); it != ring_.rend() && static_cast<int>(out.size()) < limit; ++it)
-    if (!filter || filter->Matches(*it)) out.push_back(*it);
+  for (size_t i = ringCount_; i-- > 0 && static_cast<int>(out.size()) < limit;)
+    if (const Entry& e = RingAt(i); !filter || filter->Matches(e)) out.push_back(e);
   return out;
 }
 
@@ -361,10 +361,14 @@ std::vector<ServerAuditLog::Entry> ServerAuditLog::Service::Since(int64_t sinceI
   std::vector<Entry> out;
   std::lock_guard lock(gate_);
   // Ids rise along the ring: skip the part already seen without testing each entry.
-  auto it = std::upper_bound(ring_.begin(), ring_.end(), sinceId,
-                             [](int64_t id, const Entry& e) { return id < e.id; });
-  for (; it != ring_.end() && static_cast<int>(out.size()) < limit; ++it)
-    if (!filter || filter->Matches(*it)) out.push_back(*it);
+  size_t lo = 0, hi = ringCount_;
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (RingAt(mid).id <= sinceId) lo = mid + 1;
+    else hi = mid;
+  }
+  for (size_t i = lo; i < ringCount_ && static_cast<int>(out.size()) < limit; ++i)
+    if (const Entry& e = RingAt(i); !filter || filter->Matches(e)) out.push_back(e);
   return out;
 }
 

@@ -5,6 +5,12 @@
 
 #include <atomic>
 #include <thread>
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's own heap, which the program's allocations go to.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "support/AuditFixture.h"
 
@@ -123,6 +129,56 @@ TEST_F(AuditTest, RingKeepsTheLatest20000) {
   EXPECT_EQ(status["ring"], 20000);
   EXPECT_EQ(status["ringCapacity"], 20000);
   EXPECT_EQ(ServerAuditLog::TotalEvents(), 20001);
+}
+
+// Bytes the process holds in live heap blocks.
+size_t LiveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+  return mallinfo2().uordblks;
+#else
+  return 0;
+#endif
+}
+
+TEST_F(AuditTest, ASlotTakenAgainHoldsOnlyTheNewEvent) {
+  const std::string longText(300, 'm');
+  for (int i = 0; i < 20000; ++i)
+    ServerAuditLog::LogTx("money.gold", AuditSeverity::Warn, 3, "uzun isimli oyuncu", longText, "yetkili kişi",
+                          R"({"src":"a very long source name"})", "gold", -5);
+  // The second lap takes every slot again with events that lack most fields.
+  for (int i = 0; i < 20000; ++i) ServerAuditLog::Log("a.b", AuditSeverity::Info, 9, std::nullopt, i % 2 ? "x" : "y");
+  auto latest = ServerAuditLog::Latest(500);
+  ASSERT_EQ(latest.size(), 500u);
+  EXPECT_EQ(latest[0].id, 40000);
+  for (const auto& e : latest) {
+    EXPECT_EQ(e.kind, "a.b");
+    EXPECT_EQ(e.category, "other");
+    EXPECT_EQ(e.severity, AuditSeverity::Info);
+    EXPECT_EQ(e.accountId, 9);
+    EXPECT_FALSE(e.playerName || e.actor || e.dataJson || e.unit) << e.id;
+    EXPECT_EQ(e.message, e.id % 2 ? "y" : "x") << e.id;
+    EXPECT_EQ(e.delta, 0);
+  }
+  auto since = ServerAuditLog::Since(19999, 2);
+  ASSERT_EQ(since.size(), 2u);
+  EXPECT_EQ(since[0].id, 20001);
+  EXPECT_EQ(since[1].id, 20002);
+  EXPECT_TRUE(ServerAuditLog::Since(40000, 5).empty());
+}
+
+TEST_F(AuditTest, TheRingsRoomIsTakenWithTheFirstEvent) {
+  if (LiveHeapBytes() == 0) GTEST_SKIP() << "no heap figures on this platform";
+  // Short texts stay inside their strings: what the next 20000 events take is the ring's own.
+  ServerAuditLog::Log("a.b", AuditSeverity::Info, 1, "", "x");
+  ServerAuditLog::Flush();
+  const size_t before = LiveHeapBytes();
+  for (int i = 0; i < 20000; ++i) ServerAuditLog::Log("a.b", AuditSeverity::Info, 1, "", "x");
+  ServerAuditLog::Flush();
+  const size_t after = LiveHeapBytes();
+  EXPECT_LT(after > before ? after - before : 0, 20000 * sizeof(ServerAuditLog::Entry) / 16)
+      << "the ring grew with its events";
 }
 
 TEST_F(AuditTest, LinesHandedOverAfterMidnightGoToTheNewDay) {
