@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -230,7 +231,11 @@ void ServerLoadStats::OnFrame(engine::World& world) {
   engine::Log::Info("{}", s.Line());
   if (allocatorFigures_ && ++intervalsSinceAllocator_ >= 6) {
     intervalsSinceAllocator_ = 0;
-    engine::Log::Info("{}", AllocatorLine());
+    // The account walks every arena's free lists under its lock: its own cost is given.
+    const auto start = std::chrono::steady_clock::now();
+    const std::string line = AllocatorLine();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    engine::Log::Info("{}; taken in {:.2f} ms", line, ms);
   }
 
   last_ = t;
