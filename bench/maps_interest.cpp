@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/ComponentEpoch.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/maps/MapInterestCore.h"
@@ -195,17 +196,70 @@ struct ObjectWorld : MapInterestCore::Host {
   void RebuildObjectsOnMaps(const std::unordered_set<uint64_t>&) override {}
   bool IsConnected(int c) override { return c >= 0 && static_cast<size_t>(c) < players.size(); }
   size_t ConnectionCount() override { return players.size(); }
+  // With keys, as the server's policy keeps them: the index's later builds only read the
+  // players' positions again.
+  bool keyed = false;
+  void ForEachObserverSlot(const std::function<void(MapInterestCore::ObserverSlot&)>& fn) override {
+    if (!keyed) return MapInterestCore::Host::ForEachObserverSlot(fn);
+    for (size_t c = 0; c < players.size(); ++c) {
+      MapInterestCore::ObserverSlot slot;
+      slot.conn = static_cast<int>(c);
+      tdw::MapInterestManagement::FillObserverSlot(objs[players[c] - 1], slot);
+      fn(slot);
+    }
+  }
+  uint64_t ObserverKeysEpoch() override { return keyed ? tdw::engine::ComponentEpoch() : 0; }
+  bool RefreshObserverPositions(std::vector<MapInterestCore::ObserverSlot>& slots) override {
+    if (slots.size() != players.size()) return false;
+    for (size_t c = 0; c < players.size(); ++c)
+      if (!tdw::MapInterestManagement::RefreshObserverSlot(objs[players[c] - 1], slots[c])) return false;
+    return true;
+  }
+  // Every player ship a little further on (the index then has positions to read again).
+  void Nudge(float dx) {
+    for (uint32_t id : players) {
+      auto& t = objs[id - 1]->transform();
+      const auto p = t.position();
+      t.SetPosition({p.x + dx, p.y, p.z});
+    }
+  }
 };
 
+// Second argument 1: the index kept by keys (only positions read again while no view changes).
 void BM_InterestFrameWithObjects(benchmark::State& state) {
   ObjectWorld w(1000, 2000);
+  w.keyed = state.range(0) != 0;
   double now = 0;
+  float dx = 0.01f;
   for (auto _ : state) {
     now += 1.0 / 60;
+    state.PauseTiming();
+    w.Nudge(dx = -dx);
+    state.ResumeTiming();
     w.core.Tick(w, now);
   }
+  state.counters["full_builds"] = static_cast<double>(w.core.fullIndexBuilds);
+  state.counters["position_refreshes"] = static_cast<double>(w.core.positionIndexRefreshes);
 }
-BENCHMARK(BM_InterestFrameWithObjects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InterestFrameWithObjects)->Arg(0)->Arg(1)->ArgName("keyed")->Unit(benchmark::kMicrosecond);
+
+// The observer index alone over 1000 players' real objects, by full build or (1) by keys.
+void BM_InterestObserverIndex(benchmark::State& state) {
+  ObjectWorld w(1000, 2000);
+  w.keyed = state.range(0) != 0;
+  w.core.LimitTuning();
+  w.core.BuildObserverIndex(w);
+  float dx = 0.01f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.Nudge(dx = -dx);
+    state.ResumeTiming();
+    w.core.BuildObserverIndex(w);
+    benchmark::DoNotOptimize(w.core.allObservers.data());
+  }
+  state.counters["full_builds"] = static_cast<double>(w.core.fullIndexBuilds);
+}
+BENCHMARK(BM_InterestObserverIndex)->Arg(0)->Arg(1)->ArgName("keyed")->Unit(benchmark::kMicrosecond);
 
 // The crowd's full-rate radii, worked out once a sweep: N players gathered on one map within
 // 40 units, every one of them an observer with more than 24 others near it; by the grid, or

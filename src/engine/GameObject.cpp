@@ -1,9 +1,11 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <span>
 
+#include "engine/ComponentEpoch.h"
 #include "engine/World.h"
 
 namespace tdw::engine {
@@ -180,6 +182,13 @@ GameObject* GameObject::FindInChildren(std::string_view name) const {
   return nullptr;
 }
 
+namespace {
+std::atomic<uint64_t> componentEpoch{1};
+}  // namespace
+
+uint64_t ComponentEpoch() { return componentEpoch.load(std::memory_order_relaxed); }
+void NoteComponentChange() { componentEpoch.fetch_add(1, std::memory_order_relaxed); }
+
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
@@ -187,6 +196,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->life_ = std::make_shared<const uint64_t>(raw->id_);
   components_.push_back(std::move(c));
   ForgetLookups();
+  NoteComponentChange();
   world_->Register(raw);
   if (activeInHierarchy()) world_->ActivateComponent(raw);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "engine/ComponentEpoch.h"
 #include "engine/Resources.h"
 
 namespace tdw::engine {
@@ -421,6 +422,7 @@ void World::DestroyComponentNow(Component* c) {
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
   if (c->owner_) c->owner_->ForgetLookups();
+  NoteComponentChange();
   // Most components never start a routine or a timer: they skip the scans of both lists.
   if (c->startedRoutines_) StopRoutinesOf(c->id_);
   if (c->addedTimers_) CancelTimersOf(c->id_);

@@ -44,13 +44,27 @@ MapInterestCore::EntryList* MapInterestCore::TakeList() {
 }
 
 void MapInterestCore::BuildObserverIndex(Host& host) {
+  const uint64_t epoch = host.ObserverKeysEpoch();
+  if (epoch != 0 && epoch == slotsEpoch_ && host.RefreshObserverPositions(observerSlots_)) {
+    // The same players on the same maps in the same states: the lists keep their entries
+    // and their order, and only the positions move.
+    for (const ObserverSlot& slot : observerSlots_)
+      if (slot.list) (*slot.list)[slot.at].pos = slot.view.pos;
+    ++positionIndexRefreshes;
+    return;
+  }
+  ++fullIndexBuilds;
+  slotsEpoch_ = 0;
+  observerSlots_.clear();
   for (auto& [key, list] : observersByMap) {
     list->clear();
     observerListPool.push_back(list);
   }
   observersByMap.clear();
   allObservers.clear();
-  host.ForEachObserverConnection([&](ConnId conn, const InterestView& player) {
+  host.ForEachObserverSlot([&](ObserverSlot& slot) {
+    const ConnId conn = slot.conn;
+    const InterestView& player = slot.view;
     allObservers.push_back(conn);
     bool dead = player.deadPlayer;
     auto [it, isNew] = lastDeadByConn.try_emplace(conn, false);
@@ -58,11 +72,17 @@ void MapInterestCore::BuildObserverIndex(Host& host) {
       it->second = dead;
       if (player.hasMapLocation) deadStateChangedMaps.insert(interest::MapKey(player.mapNumber, player.mapLayer));
     }
-    if (dead || !player.hasMapLocation) return;
-    EntryList*& list = observersByMap[interest::MapKey(player.mapNumber, player.mapLayer)];
-    if (!list) list = TakeList();
-    list->push_back({conn, player.pos});
+    slot.list = nullptr;
+    if (!dead && player.hasMapLocation) {
+      EntryList*& list = observersByMap[interest::MapKey(player.mapNumber, player.mapLayer)];
+      if (!list) list = TakeList();
+      slot.list = list;
+      slot.at = list->size();
+      list->push_back({conn, player.pos});
+    }
+    if (epoch != 0) observerSlots_.push_back(slot);
   });
+  slotsEpoch_ = epoch;
 }
 
 void MapInterestCore::UpdateCrowdPace() {
@@ -221,8 +241,10 @@ void MapInterestCore::Tick(Host& host, double now) {
       host.ForEachSpawned([&](NetId id) { Enqueue(id); });
     }
     size_t limit = host.ConnectionCount() + 64;
-    if (lastDeadByConn.size() > limit)
-      std::erase_if(lastDeadByConn, [&](const auto& kv) { return !host.IsConnected(kv.first); });
+    // A pruned state is learned again by the next full build (which may then see a change).
+    if (lastDeadByConn.size() > limit &&
+        std::erase_if(lastDeadByConn, [&](const auto& kv) { return !host.IsConnected(kv.first); }) > 0)
+      slotsEpoch_ = 0;
     if (spawnBudgets.size() > limit)
       std::erase_if(spawnBudgets, [&](const auto& kv) { return !host.IsConnected(kv.first); });
   }

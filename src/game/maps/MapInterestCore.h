@@ -24,12 +24,48 @@ class MapInterestCore {
   using ConnId = int;
   using NetId = uint32_t;
 
+  struct ObserverEntry {
+    ConnId conn = 0;
+    engine::Vec2 pos;
+  };
+  using EntryList = std::vector<ObserverEntry>;
+
+  // One connection's player as the observer index's last full build saw it, in the walk's
+  // order: the host's own keys (what it checks the player by), its view, and where the
+  // index holds its entry (none for a dead player or one without a map location).
+  struct ObserverSlot {
+    ConnId conn = 0;
+    const void* player = nullptr;
+    const void* location = nullptr;
+    const void* stats = nullptr;
+    InterestView view;
+    EntryList* list = nullptr;
+    size_t at = 0;
+  };
+
   // What the core needs of the networked world.
   class Host {
    public:
     virtual ~Host() = default;
     // Every client connection that has a player object, with that object's view.
     virtual void ForEachObserverConnection(const std::function<void(ConnId, const InterestView&)>& fn) = 0;
+    // The same walk with the host's keys filled in (the default leaves them empty).
+    virtual void ForEachObserverSlot(const std::function<void(ObserverSlot&)>& fn) {
+      ForEachObserverConnection([&](ConnId conn, const InterestView& view) {
+        ObserverSlot slot;
+        slot.conn = conn;
+        slot.view = view;
+        fn(slot);
+      });
+    }
+    // A count under which the keys of a full build stay sound (the objects they name live
+    // on); 0 when the host keeps none, and then every pass builds the index in full.
+    virtual uint64_t ObserverKeysEpoch() { return 0; }
+    // For the slots of a build at the current count: walks the connections again and sets
+    // each slot's position, true when the walk met the same connections with the same
+    // players in the same order and every view but its position is as the slot holds it;
+    // false (the slots then partly written) when anything differs.
+    virtual bool RefreshObserverPositions(std::vector<ObserverSlot>& /*slots*/) { return false; }
     // Every spawned object's net id, in the order of the spawned-object table.
     virtual void ForEachSpawned(const std::function<void(NetId)>& fn) = 0;
     virtual bool IsSpawned(NetId netId) = 0;
@@ -40,12 +76,6 @@ class MapInterestCore {
     virtual bool IsConnected(ConnId conn) = 0;
     virtual size_t ConnectionCount() = 0;
   };
-
-  struct ObserverEntry {
-    ConnId conn = 0;
-    engine::Vec2 pos;
-  };
-  using EntryList = std::vector<ObserverEntry>;
 
   // Tuning, limited every frame.
   float hardObserverDistance = 60.0f;
@@ -94,7 +124,12 @@ class MapInterestCore {
   // Appends an object to the queue unless its id is 0 or it is queued already.
   bool Enqueue(NetId netId);
   void ProcessRebuildQueue(Host& host, double now);
+  // Builds the index of observers by map from every connection's player. When the host
+  // keeps keys and the last build's still hold (no player changed its map or its dead
+  // state, no connection or player came or went), only the entries' positions are read again.
   void BuildObserverIndex(Host& host);
+  // Index builds of each kind so far (for the benchmarks and tests).
+  uint64_t fullIndexBuilds = 0, positionIndexRefreshes = 0;
   bool TakeSpawnToken(ConnId conn, double now);
   // The crowd radii from the index as it stands (crowdNearSqr). A map of up to
   // crowdGridFrom players compares every pair; a larger one buckets its players in a grid
@@ -125,6 +160,8 @@ class MapInterestCore {
 
  private:
   EntryList* TakeList();
+  std::vector<ObserverSlot> observerSlots_;
+  uint64_t slotsEpoch_ = 0;  // 0: the slots are not to be refreshed
   std::vector<std::unique_ptr<EntryList>> listStore_;
   bool crowdPaceDue_ = false;
   std::vector<float> distanceScratch_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ComponentEpoch.h"
 #include "engine/GameObject.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapLocationHooks.h"
@@ -11,6 +12,10 @@
 
 namespace tdw {
 
+namespace {
+bool IsDead(const PlayerStatsOnline* stats) { return stats && stats->isDead && !stats->adminGodMode; }
+}  // namespace
+
 class MapInterestManagement::Host final : public MapInterestCore::Host {
  public:
   explicit Host(net::NetworkServer& s) : server_(s) {}
@@ -18,6 +23,19 @@ class MapInterestManagement::Host final : public MapInterestCore::Host {
     for (const auto& [id, conn] : server_.connections())
       if (auto* player = conn->identity()) fn(id, ViewOf(player));
   }
+  // The keys name components, so they hold while no component anywhere came or went.
+  void ForEachObserverSlot(const std::function<void(MapInterestCore::ObserverSlot&)>& fn) override {
+    for (const auto& [id, conn] : server_.connections()) {
+      const net::NetworkIdentity* player = conn->identity();
+      if (!player) continue;
+      MapInterestCore::ObserverSlot slot;
+      slot.conn = id;
+      FillObserverSlot(player, slot);
+      fn(slot);
+    }
+  }
+  uint64_t ObserverKeysEpoch() override { return engine::ComponentEpoch(); }
+  bool RefreshObserverPositions(std::vector<MapInterestCore::ObserverSlot>& slots) override;
   void ForEachSpawned(const std::function<void(uint32_t)>& fn) override {
     for (const auto& [id, identity] : server_.spawned()) fn(id);
   }
@@ -46,6 +64,37 @@ class MapInterestManagement::Host final : public MapInterestCore::Host {
   net::NetworkServer& server_;
 };
 
+bool MapInterestManagement::Host::RefreshObserverPositions(std::vector<MapInterestCore::ObserverSlot>& slots) {
+  size_t at = 0;
+  for (const auto& [id, conn] : server_.connections()) {
+    const net::NetworkIdentity* player = conn->identity();
+    if (!player) continue;
+    if (at == slots.size()) return false;
+    MapInterestCore::ObserverSlot& slot = slots[at++];
+    if (slot.conn != id || !RefreshObserverSlot(player, slot)) return false;
+  }
+  return at == slots.size();
+}
+
+void MapInterestManagement::FillObserverSlot(const net::NetworkIdentity* player, MapInterestCore::ObserverSlot& slot) {
+  slot.player = player;
+  const auto* loc = player ? player->GetComponent<MapLocationOnline>() : nullptr;
+  slot.location = loc;
+  slot.stats = loc ? loc->Stats() : player ? player->GetComponent<PlayerStatsOnline>() : nullptr;
+  slot.view = ViewOf(player);
+}
+
+bool MapInterestManagement::RefreshObserverSlot(const net::NetworkIdentity* player, MapInterestCore::ObserverSlot& slot) {
+  if (!player || slot.player != player) return false;
+  // What ViewOf reads of an observer besides its position, through the kept components.
+  if (const auto* loc = static_cast<const MapLocationOnline*>(slot.location);
+      loc && (loc->mapNumber.Value() != slot.view.mapNumber || loc->mapLayer.Value() != slot.view.mapLayer))
+    return false;
+  if (IsDead(static_cast<const PlayerStatsOnline*>(slot.stats)) != slot.view.deadPlayer) return false;
+  slot.view.pos = player->transform().position().xy();
+  return true;
+}
+
 void MapInterestManagement::Awake() {
   net::InterestManagement::Awake();
   world().SetSingleton<MapInterestManagement>(this);
@@ -68,7 +117,6 @@ void MapInterestManagement::Update() {
 }
 
 namespace {
-bool IsDead(const PlayerStatsOnline* stats) { return stats && stats->isDead && !stats->adminGodMode; }
 // The rule with the policy's tuning.
 bool Sees(const MapInterestCore& core, const InterestView& target, const InterestView& observer) {
   return interest::CanObserve(target, observer, core.showObjectsWithoutMapLocation, core.hardObserverDistanceSqr);

@@ -49,6 +49,12 @@ class MapInterestManagement : public net::InterestManagement, public engine::Wor
   // What the rule sees of an object.
   static InterestView ViewOf(const net::NetworkIdentity* identity);
   static bool IsDeadPlayer(const net::NetworkIdentity* identity);
+  // A connection's player as the observer index keeps it: its view and the components that
+  // view is read from. Refreshing reads the position again and answers false when anything
+  // else of the view differs from the slot; the slot's components must still exist (the
+  // component count has not moved since it was filled).
+  static void FillObserverSlot(const net::NetworkIdentity* player, MapInterestCore::ObserverSlot& slot);
+  static bool RefreshObserverSlot(const net::NetworkIdentity* player, MapInterestCore::ObserverSlot& slot);
 
  protected:
   void Awake() override;

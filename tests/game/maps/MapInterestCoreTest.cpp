@@ -78,6 +78,35 @@ struct FakeWorld : MapInterestCore::Host {
   }
   bool IsConnected(int c) override { return conns.count(c) > 0; }
   size_t ConnectionCount() override { return conns.size(); }
+
+  // Keys as a server keeps them: the player object (stable in the map) under a count that
+  // the test moves where a real server's components would come or go.
+  bool keyed = false;
+  uint64_t keysEpoch = 1;
+  void ForEachObserverSlot(const std::function<void(MapInterestCore::ObserverSlot&)>& fn) override {
+    if (!keyed) return MapInterestCore::Host::ForEachObserverSlot(fn);
+    for (auto& [c, id] : conns) {
+      MapInterestCore::ObserverSlot slot;
+      slot.conn = c;
+      slot.player = &objs[id];
+      slot.view = objs[id].view;
+      fn(slot);
+    }
+  }
+  uint64_t ObserverKeysEpoch() override { return keyed ? keysEpoch : 0; }
+  bool RefreshObserverPositions(std::vector<MapInterestCore::ObserverSlot>& slots) override {
+    size_t at = 0;
+    for (auto& [c, id] : conns) {
+      if (at == slots.size()) return false;
+      MapInterestCore::ObserverSlot& slot = slots[at++];
+      const InterestView& v = objs[id].view;
+      if (slot.conn != c || slot.player != &objs[id] || v.hasMapLocation != slot.view.hasMapLocation ||
+          v.mapNumber != slot.view.mapNumber || v.mapLayer != slot.view.mapLayer || v.deadPlayer != slot.view.deadPlayer)
+        return false;
+      slot.view.pos = v.pos;
+    }
+    return at == slots.size();
+  }
 };
 
 TEST(MapInterestCore, SpawnBudgetSpreadsPlayerShipsButNotComputerShips) {
@@ -281,3 +310,69 @@ TEST(MapInterestCore, TuningIsLimitedAndTablesArePruned) {
 }
 
 }  // namespace
+
+// The index kept by keys (only positions read again while nothing else of a view changes)
+// against the full build every frame, in two worlds that play the same script: ships sail,
+// one sinks and comes back, one changes map, a connection comes and another goes, and a
+// component change moves the count. Every frame the indexes, the dead states and every
+// object's observers must be the same.
+TEST(MapInterestCore, TheKeptIndexMatchesAFullBuildEveryFrame) {
+  FakeWorld full, kept;
+  kept.keyed = true;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> pos(0.0f, 120.0f);
+  for (int i = 0; i < 40; ++i) {
+    const InterestView v = FakeWorld::At(1 + i % 3, 1, pos(rng), pos(rng));
+    for (FakeWorld* w : {&full, &kept}) w->Add(v, true, i);
+  }
+  for (int i = 0; i < 20; ++i) {
+    const InterestView v = FakeWorld::At(1 + i % 3, 1, pos(rng), pos(rng));
+    for (FakeWorld* w : {&full, &kept}) w->Add(v);
+  }
+  const uint32_t late = full.Add(FakeWorld::At(2, 1, 30, 30), true);
+  kept.Add(FakeWorld::At(2, 1, 30, 30), true);
+  auto indexOf = [](const MapInterestCore& core) {
+    std::map<uint64_t, std::vector<std::tuple<int, float, float>>> out;
+    for (const auto& [key, list] : core.observersByMap)
+      for (const auto& e : *list) out[key].emplace_back(e.conn, e.pos.x, e.pos.y);
+    return out;
+  };
+  // What changes at a frame besides the sailing, in both worlds alike.
+  struct Change {
+    int frame;
+    std::function<void(FakeWorld&)> apply;
+  };
+  const std::vector<Change> script = {
+      {20, [](FakeWorld& w) { w.objs[3].view.deadPlayer = true; }},
+      {45, [](FakeWorld& w) { w.objs[3].view.deadPlayer = false; }},
+      {60, [](FakeWorld& w) { w.objs[7].view.mapNumber = 2; }},
+      {75, [&](FakeWorld& w) { w.conns[99] = late; }},
+      {90, [](FakeWorld& w) { w.conns.erase(5); }},
+      {105, [](FakeWorld& w) { ++w.keysEpoch; }},
+      {120, [](FakeWorld& w) { w.objs[9].view.hasMapLocation = false; }},
+  };
+  std::uniform_real_distribution<float> step(-0.4f, 0.4f);
+  for (int frame = 0; frame < 150; ++frame) {
+    for (const Change& c : script)
+      if (c.frame == frame)
+        for (FakeWorld* w : {&full, &kept}) c.apply(*w);
+    for (auto& [c, id] : full.conns) {
+      const engine::Vec2 d{step(rng), step(rng)};
+      for (FakeWorld* w : {&full, &kept}) w->objs[id].view.pos += d;
+    }
+    for (FakeWorld* w : {&full, &kept}) {
+      w->core.Enqueue(static_cast<uint32_t>(1 + frame % 60));  // the queue holds work every frame
+      w->Step();
+    }
+    ASSERT_EQ(indexOf(kept.core), indexOf(full.core)) << "frame " << frame;
+    ASSERT_EQ(kept.core.allObservers, full.core.allObservers) << "frame " << frame;
+    ASSERT_EQ(kept.core.lastDeadByConn, full.core.lastDeadByConn) << "frame " << frame;
+    for (auto& [id, o] : full.objs) ASSERT_EQ(kept.objs[id].observers, o.observers) << "frame " << frame << " object " << id;
+  }
+  EXPECT_EQ(full.core.positionIndexRefreshes, 0u);
+  EXPECT_EQ(full.core.fullIndexBuilds, 150u);
+  // The first build, and one after each change but the sailing: the rest only moved.
+  EXPECT_EQ(kept.core.fullIndexBuilds, 1u + script.size());
+  EXPECT_EQ(kept.core.positionIndexRefreshes, 150u - 1u - script.size());
+}
+
