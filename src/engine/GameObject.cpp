@@ -184,10 +184,39 @@ GameObject* GameObject::FindInChildren(std::string_view name) const {
 
 namespace {
 std::atomic<uint64_t> componentEpoch{1};
+struct ComponentWatch {
+  bool named = false;
+  std::type_index holder{typeid(void)};
+  std::vector<std::type_index> types;
+};
+ComponentWatch& Watch() {
+  static ComponentWatch watch;
+  return watch;
+}
 }  // namespace
 
 uint64_t ComponentEpoch() { return componentEpoch.load(std::memory_order_relaxed); }
 void NoteComponentChange() { componentEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+void WatchComponentChanges(const std::type_info& holder, std::vector<std::type_index> types) {
+  ComponentWatch& w = Watch();
+  w.holder = std::type_index(holder);
+  w.types = std::move(types);
+  w.types.push_back(w.holder);
+  w.named = true;
+}
+
+void NoteComponentChange(const Component& c, const std::vector<std::unique_ptr<Component>>& siblings) {
+  const ComponentWatch& w = Watch();
+  if (!w.named) return NoteComponentChange();
+  const std::type_index type(typeid(c));
+  if (std::find(w.types.begin(), w.types.end(), type) == w.types.end()) return;
+  if (type == w.holder) return NoteComponentChange();
+  // A destroyed holder still in the list counts: its object's components are cached no longer
+  // once the holder's own change moved the count.
+  for (const auto& other : siblings)
+    if (other && std::type_index(typeid(*other)) == w.holder) return NoteComponentChange();
+}
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
@@ -196,7 +225,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->life_ = std::make_shared<const uint64_t>(raw->id_);
   components_.push_back(std::move(c));
   ForgetLookups();
-  NoteComponentChange();
+  NoteComponentChange(*raw, components_);
   world_->Register(raw);
   if (activeInHierarchy()) world_->ActivateComponent(raw);
 }

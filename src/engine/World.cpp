@@ -421,8 +421,12 @@ void World::DestroyComponentNow(Component* c) {
   }
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
-  if (c->owner_) c->owner_->ForgetLookups();
-  NoteComponentChange();
+  if (c->owner_) {
+    c->owner_->ForgetLookups();
+    NoteComponentChange(*c, c->owner_->components_);
+  } else {
+    NoteComponentChange();
+  }
   // Most components never start a routine or a timer: they skip the scans of both lists.
   if (c->startedRoutines_) StopRoutinesOf(c->id_);
   if (c->addedTimers_) CancelTimersOf(c->id_);

@@ -14,6 +14,14 @@ namespace tdw {
 
 namespace {
 bool IsDead(const PlayerStatsOnline* stats) { return stats && stats->isDead && !stats->adminGodMode; }
+
+// The observer index keeps the map location and hit points of player ships (the objects
+// that hold hit points) from one build to the next: only those components, and the
+// identities, coming or going on such an object move the count its keys stand under.
+[[maybe_unused]] const bool kObserverKeysWatched = [] {
+  engine::WatchComponentChanges(typeid(PlayerStatsOnline), {typeid(MapLocationOnline), typeid(net::NetworkIdentity)});
+  return true;
+}();
 }  // namespace
 
 class MapInterestManagement::Host final : public MapInterestCore::Host {
@@ -86,6 +94,15 @@ void MapInterestManagement::FillObserverSlot(const net::NetworkIdentity* player,
 
 bool MapInterestManagement::RefreshObserverSlot(const net::NetworkIdentity* player, MapInterestCore::ObserverSlot& slot) {
   if (!player || slot.player != player) return false;
+  if (!slot.stats) {
+    // Not a player ship: its components are not watched, so its view is read in full.
+    const InterestView v = ViewOf(player);
+    if (v.hasMapLocation != slot.view.hasMapLocation || v.mapNumber != slot.view.mapNumber ||
+        v.mapLayer != slot.view.mapLayer || v.deadPlayer != slot.view.deadPlayer)
+      return false;
+    slot.view.pos = v.pos;
+    return true;
+  }
   // What ViewOf reads of an observer besides its position, through the kept components.
   if (const auto* loc = static_cast<const MapLocationOnline*>(slot.location);
       loc && (loc->mapNumber.Value() != slot.view.mapNumber || loc->mapLayer.Value() != slot.view.mapLayer))

@@ -52,7 +52,8 @@ class MapInterestManagement : public net::InterestManagement, public engine::Wor
   // A connection's player as the observer index keeps it: its view and the components that
   // view is read from. Refreshing reads the position again and answers false when anything
   // else of the view differs from the slot; the slot's components must still exist (the
-  // component count has not moved since it was filled).
+  // component count has not moved since it was filled). A player ship's are read through the
+  // slot; any other object's view is read in full again.
   static void FillObserverSlot(const net::NetworkIdentity* player, MapInterestCore::ObserverSlot& slot);
   static bool RefreshObserverSlot(const net::NetworkIdentity* player, MapInterestCore::ObserverSlot& slot);
 
