@@ -17,8 +17,9 @@ class Component;
 
 uint64_t ComponentEpoch();
 void NoteComponentChange();
-// Names the holder type and the watched types (the holder type is watched too). Called once,
-// before any world runs (a static initialiser).
+// Names the holder type and the watched types (the holder type is watched too), each by its
+// exact type: a type derived from one of them is not watched. Called once, before any world
+// runs (a static initialiser).
 void WatchComponentChanges(const std::type_info& holder, std::vector<std::type_index> types);
 // For the engine: the component c comes or goes among these components of its object.
 void NoteComponentChange(const Component& c, const std::vector<std::unique_ptr<Component>>& siblings);
