@@ -243,23 +243,32 @@ void BM_InterestFrameWithObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_InterestFrameWithObjects)->Arg(0)->Arg(1)->ArgName("keyed")->Unit(benchmark::kMicrosecond);
 
-// The observer index alone over 1000 players' real objects, by full build or (1) by keys.
+// The observer index alone over 1000 players' real objects, by full build or by keys. Cold:
+// a walk over 64 MB between frames (untimed) stands in for the rest of a server's frame, so
+// the build finds little of the players' objects in the caches, as it does on a server.
 void BM_InterestObserverIndex(benchmark::State& state) {
   ObjectWorld w(1000, 2000);
   w.keyed = state.range(0) != 0;
+  const bool cold = state.range(1) != 0;
   w.core.LimitTuning();
   w.core.BuildObserverIndex(w);
+  std::vector<uint64_t> rest(cold ? (64u << 20) / sizeof(uint64_t) : 0);
   float dx = 0.01f;
   for (auto _ : state) {
     state.PauseTiming();
     w.Nudge(dx = -dx);
+    for (uint64_t& v : rest) v += 1;
+    benchmark::DoNotOptimize(rest.data());
     state.ResumeTiming();
     w.core.BuildObserverIndex(w);
     benchmark::DoNotOptimize(w.core.allObservers.data());
   }
   state.counters["full_builds"] = static_cast<double>(w.core.fullIndexBuilds);
 }
-BENCHMARK(BM_InterestObserverIndex)->Arg(0)->Arg(1)->ArgName("keyed")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InterestObserverIndex)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"keyed", "cold"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The crowd's full-rate radii, worked out once a sweep: N players gathered on one map within
 // 40 units, every one of them an observer with more than 24 others near it; by the grid, or
