@@ -152,19 +152,7 @@ bool NetworkBehaviour::OwnerPaced() const {
   return fieldsOnly_ == 1;
 }
 
-bool NetworkBehaviour::ReadFull(NetworkReader& r) {
-  if (r.AtEnd()) return r.ok();  // nothing present
-  uint64_t mask = r.ReadVarUInt();
-  if (!r.ok()) return false;
-  const size_t n = SyncCount();
-  if (n < 64 && (mask >> n) != 0) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (mask & (uint64_t{1} << i))
-      if (!SyncAt(i)->ReadFull(r)) return false;
-  return r.ok();
-}
-
-bool NetworkBehaviour::ReadDelta(NetworkReader& r) {
+bool NetworkBehaviour::ReadMasked(NetworkReader& r, bool (SyncObject::*read)(NetworkReader&)) {
   uint64_t mask = r.ReadVarUInt();
   if (!r.ok()) return false;
   const size_t n = SyncCount();
@@ -172,9 +160,16 @@ bool NetworkBehaviour::ReadDelta(NetworkReader& r) {
   // In declaration order: each field's hook sees the fields before it already updated.
   for (size_t i = 0; i < n; ++i)
     if (mask & (uint64_t{1} << i))
-      if (!SyncAt(i)->ReadDelta(r)) return false;
+      if (!(SyncAt(i)->*read)(r)) return false;
   return r.ok();
 }
+
+bool NetworkBehaviour::ReadFull(NetworkReader& r) {
+  if (r.AtEnd()) return r.ok();  // nothing present
+  return ReadMasked(r, &SyncObject::ReadFull);
+}
+
+bool NetworkBehaviour::ReadDelta(NetworkReader& r) { return ReadMasked(r, &SyncObject::ReadDelta); }
 
 // --- remote calls ---
 

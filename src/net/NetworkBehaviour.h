@@ -294,6 +294,9 @@ class NetworkBehaviour : public engine::Component {
   // A field the full state leaves out keeps its value: a fresh copy's, the template's.
   bool ReadFull(NetworkReader& r);
   bool ReadDelta(NetworkReader& r);
+  // The mask of the sync objects present, then each of them read by `read`, in declaration
+  // order; false on a mask naming an object this behaviour does not have, or on bad data.
+  bool ReadMasked(NetworkReader& r, bool (SyncObject::*read)(NetworkReader&));
   void ClearDirty();
   // Runs a remote body with commandSender() set.
   struct SenderScope {
@@ -316,21 +319,23 @@ class NetworkBehaviour : public engine::Component {
   NetworkConnection* SendTargetRpc(const RemoteSlot& slot, NetworkConnection* target, const NetworkWriter& w,
                                    bool& handled);
 
-  mutable SlotTable* slots_ = const_cast<SlotTable*>(&kNoSlots);
-  uint64_t dirtyMask_ = 0;
-  // Changes not yet sent to the owner, where it keeps its own pace (else unused).
-  uint64_t ownerDirtyMask_ = 0;
-  NetworkConnection* commandSender_ = nullptr;
-  double lastSyncTime_ = -1e18;
-  double lastOwnerSyncTime_ = -1e18;
-  // Distance-paced: the server's send epoch of each field's last change, and the latest.
-  std::vector<uint64_t> changeEpochs_;
-  uint64_t lastChangeEpoch_ = 0;
+  // What a send pass reads of every changed behaviour sits together, next to the public pace
+  // settings above: the pass touches one or two cache lines of a behaviour, not three.
   mutable int8_t fieldsOnly_ = -1;  // DeltaIsWholeValue of every sync object, found once
   uint8_t behaviourIndex_ = 0;
   // slots_ is this instance's own (to free), and it is final: the class's table or its own.
   mutable bool slotsOwned_ = false;
   mutable bool slotsShared_ = false;
+  uint64_t dirtyMask_ = 0;
+  // Changes not yet sent to the owner, where it keeps its own pace (else unused).
+  uint64_t ownerDirtyMask_ = 0;
+  double lastSyncTime_ = -1e18;
+  double lastOwnerSyncTime_ = -1e18;
+  mutable SlotTable* slots_ = const_cast<SlotTable*>(&kNoSlots);
+  // Distance-paced: the server's send epoch of each field's last change, and the latest.
+  uint64_t lastChangeEpoch_ = 0;
+  std::vector<uint64_t> changeEpochs_;
+  NetworkConnection* commandSender_ = nullptr;
   mutable NetworkIdentity* identityCache_ = nullptr;
 };
 

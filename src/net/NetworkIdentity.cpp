@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkClient.h"
+#include "net/NetworkConnection.h"
 #include "net/NetworkServer.h"
 
 namespace tdw::net {
@@ -17,6 +18,11 @@ bool NetworkIdentity::isOwned() const {
   if (!client_) return false;
   if (client_->isHost()) return owner_ && owner_->isLocal();
   return clientOwned_;
+}
+
+void NetworkIdentity::SetOwner(std::shared_ptr<NetworkConnection> owner) {
+  ownerRemote_ = owner && !owner->isLocal();
+  owner_ = std::move(owner);
 }
 
 NetworkConnection* NetworkIdentity::connectionToServer() const { return client_ ? client_->connection() : nullptr; }

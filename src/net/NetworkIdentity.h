@@ -65,30 +65,37 @@ class NetworkIdentity final : public engine::Component {
   friend class NetworkClient;
   friend class NetworkBehaviour;
 
+  // What a send pass reads of every changed object comes first and together (two or three
+  // cache lines rather than five): the flags, which behaviours changed, the behaviours, the
+  // owner and the observers; what only spawns, clients and paced fields read follows.
   uint32_t netId_ = 0;
-  NetworkServer* server_ = nullptr;
-  NetworkClient* client_ = nullptr;
-  std::shared_ptr<NetworkConnection> owner_;
-  FlatIdMap<int, NetworkConnection*> observers_;
-  bool clientOwned_ = false;
-  bool clientLocalPlayer_ = false;
   bool dirtyQueued_ = false;
-  // The server's last full state for non-owning observers, while no synced value changed.
-  bool observerFullValid_ = false;
-  std::vector<uint8_t> observerFull_;
-  // Distance-paced components: the server's send epoch each non-owning remote observer has
-  // every paced field up to (set by its spawn), and when each pace tier last went out.
-  FlatIdMap<int, uint64_t> pacedEpoch_;
-  std::array<double, kPaceTiers> tierSentAt_{-1e18, -1e18, -1e18, -1e18};
-  bool visibleToHost_ = true;
-  std::vector<NetworkBehaviour*> behaviours_;
+  bool maybeDirtyAll_ = true;
   bool behavioursCollected_ = false;
+  // The owner is a remote connection (not the host's own), kept with the owner (SetOwner) so
+  // that a send does not read the owner's connection to know it.
+  bool ownerRemote_ = false;
   // The behaviours that may hold changes, a bit by index (each marks itself when a field of
   // its changes), so that a send walks those and not every behaviour of the object; until
   // the server's first send has walked them all, every one counts.
   std::array<uint64_t, 4> maybeDirty_{};
-  bool maybeDirtyAll_ = true;
   void MarkMaybeDirty(uint8_t behaviourIndex) { maybeDirty_[behaviourIndex >> 6] |= uint64_t{1} << (behaviourIndex & 63); }
+  std::vector<NetworkBehaviour*> behaviours_;
+  FlatIdMap<int, NetworkConnection*> observers_;
+  std::shared_ptr<NetworkConnection> owner_;
+  void SetOwner(std::shared_ptr<NetworkConnection> owner);
+  // Distance-paced components: the server's send epoch each non-owning remote observer has
+  // every paced field up to (set by its spawn), and when each pace tier last went out.
+  FlatIdMap<int, uint64_t> pacedEpoch_;
+  std::array<double, kPaceTiers> tierSentAt_{-1e18, -1e18, -1e18, -1e18};
+  NetworkServer* server_ = nullptr;
+  NetworkClient* client_ = nullptr;
+  bool clientOwned_ = false;
+  bool clientLocalPlayer_ = false;
+  // The server's last full state for non-owning observers, while no synced value changed.
+  bool observerFullValid_ = false;
+  bool visibleToHost_ = true;
+  std::vector<uint8_t> observerFull_;
   std::string prefabId_;
   std::string sceneId_;
 };

@@ -110,12 +110,18 @@ NetworkConnection* NetworkServer::FindConnection(int connectionId) const {
 
 void NetworkServer::SetConnection(int id, std::shared_ptr<NetworkConnection> conn) {
   connectionIndex_.insert(ConnectionKey(id), conn.get());
-  connections_[id] = std::move(conn);
+  if (conn && conn->isLocal()) ++localConnections_;
+  std::shared_ptr<NetworkConnection>& slot = connections_[id];
+  if (slot && slot->isLocal()) --localConnections_;
+  slot = std::move(conn);
 }
 
 void NetworkServer::EraseConnection(int id) {
   connectionIndex_.erase(ConnectionKey(id));
-  connections_.erase(id);
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  if (it->second && it->second->isLocal()) --localConnections_;
+  connections_.erase(it);
 }
 
 namespace {
@@ -229,7 +235,7 @@ void NetworkServer::Disconnect(NetworkConnection& connRef) {
     }
   conn.observingMut().clear();
   for (uint32_t netId : std::vector<uint32_t>(conn.owned().begin(), conn.owned().end()))
-    if (NetworkIdentity* identity = FindSpawned(netId)) identity->owner_.reset();
+    if (NetworkIdentity* identity = FindSpawned(netId)) identity->SetOwner(nullptr);
   conn.ownedMut().clear();
   conn.SetIdentity(nullptr);
   conn.ready_ = false;
@@ -560,7 +566,16 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
   observerEntries.Reset();
   uint64_t ownerCount = 0, observerCount = 0;
   bool pending = false;
-  const bool remoteOwner = identity.owner_ && !identity.owner_->isLocal();
+  const bool remoteOwner = identity.ownerRemote_;
+  // An observer is local only as the host's own connection: while that is the one local
+  // connection held (or none is), an observer is known local by its address, and the walk
+  // below reads only the connections it sends to.
+  NetworkConnection* const hostConnection =
+      localConnections_ == 1 && localConnection_ && localConnection_->isLocal() &&
+              FindConnection(0) == localConnection_.get()
+          ? localConnection_.get()
+          : nullptr;
+  const bool localByAddress = localConnections_ == 0 || hostConnection;
   // Only the behaviours marked as changed since the last send are looked at, in their order
   // (a ship's dozens would each be a cache miss every send tick); what is still dirty at the
   // end stays marked.
@@ -742,7 +757,7 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
   // thousand observers each read is a cache miss.
   for (auto& [id, c] : identity.observers_) {
     if (c == identity.owner_.get()) {
-      if (ownerCount && !c->isLocal()) c->SendRaw(ownerMsg.data());
+      if (ownerCount && remoteOwner) c->SendRaw(ownerMsg.data());
       continue;
     }
     uint64_t* since = nullptr;
@@ -752,7 +767,7 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
       for (NetworkBehaviour* b : paced) wantsPaced = wantsPaced || b->lastChangeEpoch_ > *since;
     }
     if (!observerCount && !wantsPaced) continue;
-    if (c->isLocal()) continue;  // the host's client shares the server's objects
+    if (localByAddress ? c == hostConnection : c->isLocal()) continue;  // the host's client shares the server's objects
     if (c->behind()) {
       c->MarkStale(identity.netId_);  // its catch-up sends the object whole
       continue;
@@ -808,7 +823,7 @@ bool NetworkServer::Spawn(engine::GameObject* obj, NetworkConnection* owner) {
   spawned_[identity->netId_] = identity;
   spawnedIndex_.insert(identity->netId_, identity);
   if (owner) {
-    identity->owner_ = owner->shared_from_this();
+    identity->SetOwner(owner->shared_from_this());
     owner->ownedMut().insert(identity->netId_);
   }
   for (NetworkBehaviour* b : identity->behaviours()) b->OnStartServer();
@@ -891,7 +906,7 @@ void NetworkServer::UnSpawnInternal(NetworkIdentity& identity, bool notifyClient
   if (identity.owner_) {
     identity.owner_->ownedMut().erase(netId);
     if (identity.owner_->identity() == &identity) identity.owner_->SetIdentity(nullptr);
-    identity.owner_.reset();
+    identity.SetOwner(nullptr);
   }
   for (NetworkBehaviour* b : identity.behaviours()) b->ClearDirty();
   spawned_.erase(netId);
@@ -967,7 +982,7 @@ bool NetworkServer::AssignClientAuthority(NetworkIdentity& identity, NetworkConn
     Log::Warning("[NetworkServer] Nesnenin başka sahibi var: netId={}", identity.netId_);
     return false;
   }
-  identity.owner_ = conn.shared_from_this();
+  identity.SetOwner(conn.shared_from_this());
   conn.ownedMut().insert(identity.netId_);
   if (!identity.observers_.count(conn.connectionId()) && conn.isReady()) AddObserver(identity, conn);
   else SendOwnership(identity);
@@ -979,7 +994,7 @@ void NetworkServer::RemoveClientAuthority(NetworkIdentity& identity) {
   auto prev = identity.owner_;
   prev->ownedMut().erase(identity.netId_);
   if (prev->identity() == &identity) prev->SetIdentity(nullptr);
-  identity.owner_.reset();
+  identity.SetOwner(nullptr);
   if (prev->isConnected() && identity.observers_.count(prev->connectionId())) {
     if (prev->isLocal()) {
       for (NetworkBehaviour* b : identity.behaviours()) b->OnStopAuthority();

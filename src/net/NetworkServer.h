@@ -239,6 +239,9 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   void SetConnection(int id, std::shared_ptr<NetworkConnection> conn);
   void EraseConnection(int id);
   std::shared_ptr<NetworkConnection> localConnection_;
+  // How many of connections_ are local (isLocal): the send pass tells the host's own
+  // connection apart by its address while it is the only one.
+  int localConnections_ = 0;
   NetworkClient* hostClient_ = nullptr;
   std::vector<std::vector<uint8_t>> hostInbox_;
   std::map<uint32_t, NetworkIdentity*> spawned_;  // walked in id order
